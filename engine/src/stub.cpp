@@ -1,0 +1,1 @@
+// Keeps every engine library non-empty while its modules are written.
