@@ -1,0 +1,112 @@
+#include "engine/text/font_library.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+
+#include "engine/base/log.h"
+
+namespace engine {
+namespace {
+
+bool isFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+bool hasFontExtension(const std::string& name) {
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = name.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+}
+
+}  // namespace
+
+struct FontLibrary::Impl {
+    FT_Library ft = nullptr;
+    Locator locator;
+    std::map<std::string, std::string> resolved;  // font name -> path
+    std::map<std::string, FT_Face> faces;         // path -> face (null: unreadable)
+};
+
+FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
+    if (FT_Init_FreeType(&impl_->ft) != 0) {
+        impl_->ft = nullptr;
+        log("%s", "FontLibrary: FreeType did not start, texts will be blank");
+    }
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [path, face] : impl_->faces)
+        if (face) FT_Done_Face(face);
+    if (impl_->ft) FT_Done_FreeType(impl_->ft);
+}
+
+FontLibrary& FontLibrary::instance() {
+    static FontLibrary lib;
+    return lib;
+}
+
+void FontLibrary::setLocator(Locator locator) {
+    impl_->locator = std::move(locator);
+    impl_->resolved.clear();
+}
+
+std::string FontLibrary::defaultLocate(const std::string& fileName) {
+    if (isFile(fileName)) return fileName;
+    std::string inFonts = "fonts/" + fileName;
+    if (isFile(inFonts)) return inFonts;
+    return {};
+}
+
+std::string FontLibrary::fileNameFor(const std::string& fontName) {
+    if (fontName.empty() || hasFontExtension(fontName)) return fontName;
+    return fontName + ".ttf";
+}
+
+const char* FontLibrary::fallbackPath() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+std::string FontLibrary::resolve(const std::string& fontName) {
+    auto known = impl_->resolved.find(fontName);
+    if (known != impl_->resolved.end()) return known->second;
+
+    std::string file = fileNameFor(fontName);
+    std::string path;
+    if (!file.empty()) path = impl_->locator ? impl_->locator(file) : defaultLocate(file);
+    if (path.empty() || !face(path)) {
+        std::string fallback = face(fallbackPath()) ? fallbackPath() : "";
+        std::string line = "Label: font \"" + fontName + "\" " +
+                           (path.empty() ? "not found" : "unreadable (" + path + ")") + ", using " +
+                           (fallback.empty() ? std::string("no font") : std::string("DejaVu Sans"));
+        log("%s", line.c_str());
+        path = fallback;
+    }
+    impl_->resolved[fontName] = path;
+    return path;
+}
+
+void* FontLibrary::face(const std::string& path) {
+    if (path.empty() || !impl_->ft) return nullptr;
+    auto it = impl_->faces.find(path);
+    if (it != impl_->faces.end()) return it->second;
+    FT_Face f = nullptr;
+    if (FT_New_Face(impl_->ft, path.c_str(), 0, &f) != 0 || !FT_IS_SCALABLE(f)) {
+        if (f) FT_Done_Face(f);
+        f = nullptr;
+    } else {
+        FT_Select_Charmap(f, FT_ENCODING_UNICODE);
+    }
+    impl_->faces[path] = f;
+    return f;
+}
+
+}  // namespace engine
