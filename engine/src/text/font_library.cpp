@@ -5,18 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <map>
 
 #include "engine/base/log.h"
+#include "engine/store/file_utils.h"
 
 namespace engine {
 namespace {
-
-bool isFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
 
 bool hasFontExtension(const std::string& name) {
     auto dot = name.rfind('.');
@@ -60,10 +55,11 @@ void FontLibrary::setLocator(Locator locator) {
 }
 
 std::string FontLibrary::defaultLocate(const std::string& fileName) {
-    if (isFile(fileName)) return fileName;
-    std::string inFonts = "fonts/" + fileName;
-    if (isFile(inFonts)) return inFonts;
-    return {};
+    const FileUtils* files = FileUtils::getInstance();
+    if (!files->isNameAllowed(fileName)) return {};
+    std::string path = files->fullPathForFilename(fileName);
+    if (path.empty()) path = files->fullPathForFilename("fonts/" + fileName);
+    return path;
 }
 
 std::string FontLibrary::fileNameFor(const std::string& fontName) {

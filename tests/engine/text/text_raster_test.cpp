@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/base/log.h"
+#include "engine/store/file_utils.h"
 #include "engine/text/font_library.h"
 #include "engine/text/text_raster.h"
 
@@ -179,4 +180,20 @@ TEST_F(TextRaster, OddInputDoesNotBreakLayout) {
     EXPECT_EQ(unicode.lines[0], "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82");
 }
 
+}  // namespace
+
+namespace {
+TEST_F(TextRaster, DefaultLocatorSearchesTheAssetFolders) {
+    fs::create_directories(dir_ / "fonts");
+    fs::copy_file(FontLibrary::fallbackPath(), dir_ / "fonts" / "Verdana.ttf");
+    auto saved = FileUtils::getInstance()->getSearchPaths();
+    FileUtils::getInstance()->setSearchPaths({dir_.string()});
+    FontLibrary::instance().setLocator(nullptr);  // forget earlier look-ups
+    logbook::clear();
+    EXPECT_EQ(FontLibrary::instance().resolve("Verdana"), (dir_ / "fonts" / "Verdana.ttf").string());
+    EXPECT_EQ(FontLibrary::instance().resolve("../Verdana"), FontLibrary::fallbackPath());
+    FileUtils::getInstance()->setSearchPaths(saved);
+    FontLibrary::instance().setLocator(nullptr);
+    EXPECT_EQ(logbook::count("not found, using DejaVu Sans"), 1u);
+}
 }  // namespace

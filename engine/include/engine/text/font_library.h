@@ -22,7 +22,8 @@ public:
 
     // Replaces the way font files are found; forgets earlier look-ups.
     void setLocator(Locator locator);
-    // Locator used when none is set: the name as given, then "fonts/<name>".
+    // Locator used when none is set: the asset folders (FileUtils), the
+    // file itself and then "fonts/<name>".
     static std::string defaultLocate(const std::string& fileName);
 
     // "Verdana" -> "Verdana.ttf"; names ending in .ttf/.otf/.ttc are kept.
