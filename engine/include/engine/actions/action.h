@@ -1,0 +1,94 @@
+#pragma once
+// Actions: timed changes run on a node by the action manager.
+//
+// Timing rules (the game's timings depend on them):
+// - An action run at game time t is first stepped by the next action pass of
+//   the director, with that frame's dt; elapsed time starts at 0 and grows by
+//   every dt from the first step on. A 1.0 s action run at t therefore lands
+//   exactly at t + 1.0 on a 1/60 s clock (finishing within a tiny epsilon).
+// - An instant action takes effect at its first step.
+// - When an action finishes, its stop() runs once, then it is detached.
+// - Removing an action (stopAction, stopAllActions, node cleanup) detaches it
+//   without calling stop(): a timed sound keeps playing.
+
+#include "engine/base/ref.h"
+
+namespace engine {
+
+class Node;
+
+class Action : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    virtual Action* clone() const = 0;
+    // A new action that undoes this one; null where there is no sensible reverse.
+    virtual Action* reverse() const { return nullptr; }
+
+    virtual bool isDone() const { return true; }
+    virtual void startWithTarget(Node* target);
+    // Runs once when the action finishes by itself (or its sequence moves on).
+    virtual void stop();
+    // dt in seconds since the last step.
+    virtual void step(float dt);
+    // t from 0 to 1 (eases may overshoot).
+    virtual void update(float t);
+
+    Node* getTarget() const { return target_; }
+    Node* getOriginalTarget() const { return originalTarget_; }
+    void setTarget(Node* t) { target_ = t; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    virtual const char* className() const { return "Action"; }
+
+protected:
+    Action() = default;
+    Node* target_ = nullptr;
+    Node* originalTarget_ = nullptr;
+    int tag_ = kInvalidTag;
+};
+
+// An action with a duration in seconds.
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return duration_; }
+    void setDuration(float d) { duration_ = d; }
+    FiniteTimeAction* clone() const override = 0;
+    FiniteTimeAction* reverse() const override { return nullptr; }
+
+protected:
+    float duration_ = 0;
+};
+
+// Base of all timed actions: subclasses override startWithTarget, update,
+// stop, clone and reverse. A duration of 0 completes at the first step.
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool initWithDuration(float d);
+    float getElapsed() const { return static_cast<float>(elapsed_); }
+    bool isDone() const override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    ActionInterval* clone() const override = 0;
+    ActionInterval* reverse() const override { return nullptr; }
+    // Time of this step that lies beyond the end (carried into a following step).
+    float getOverflow() const;
+
+protected:
+    double elapsed_ = 0;
+};
+
+// Base of actions that happen at once.
+class ActionInstant : public FiniteTimeAction {
+public:
+    bool isDone() const override { return done_; }
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    ActionInstant* clone() const override = 0;
+    ActionInstant* reverse() const override { return clone(); }
+
+protected:
+    bool done_ = false;
+};
+
+}  // namespace engine
