@@ -126,7 +126,7 @@ const PlistValue& PlistValue::operator[](const std::string& key) const {
     return v ? *v : nullValue();
 }
 
-const PlistValue& PlistValue::operator[](std::size_t index) const {
+const PlistValue& PlistValue::at(std::size_t index) const {
     if (type_ != Type::Array) return nullValue();
     const Array& a = std::get<Array>(v_);
     return index < a.size() ? a[index] : nullValue();

@@ -10,8 +10,10 @@
 // default for a value they cannot read. asInt/asReal also read a number
 // written as a string, which particle files do.
 
+#include <concepts>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -56,8 +58,15 @@ public:
     // Dict: the value under `key` (first match), or null.
     const PlistValue& operator[](const std::string& key) const;
     const PlistValue& operator[](const char* key) const { return (*this)[std::string(key)]; }
-    // Array: the element at `index`, or null.
-    const PlistValue& operator[](std::size_t index) const;
+    // Array: the element at `index`, or null (also for a negative index).
+    const PlistValue& at(std::size_t index) const;
+    template <std::integral I>
+    const PlistValue& operator[](I index) const {
+        if constexpr (std::is_signed_v<I>) {
+            if (index < 0) return at(static_cast<std::size_t>(-1));
+        }
+        return at(static_cast<std::size_t>(index));
+    }
     const PlistValue* find(const std::string& key) const;
     bool has(const std::string& key) const { return find(key) != nullptr; }
     // Elements of an array or entries of a dict; 0 otherwise.
