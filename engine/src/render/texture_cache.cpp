@@ -1,22 +1,16 @@
 #include "engine/render/texture_cache.h"
 
-#include <sys/stat.h>
-
 #include <map>
 
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/render/image.h"
 #include "engine/render/texture2d.h"
+#include "engine/store/file_utils.h"
 
 namespace engine {
 
 namespace {
-
-bool isFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // 3 x 5 glyphs, rows top to bottom, 3 bits a row (high bit = left column).
 uint16_t glyph(char c) {
@@ -76,7 +70,6 @@ uint16_t glyph(char c) {
 
 struct TextureCache::Impl {
     std::map<std::string, RefPtr<Texture2D>> textures;
-    std::vector<std::string> searchPaths{""};
 };
 
 TextureCache& TextureCache::getInstance() {
@@ -87,24 +80,9 @@ TextureCache& TextureCache::getInstance() {
 TextureCache::TextureCache() : impl_(std::make_unique<Impl>()) {}
 TextureCache::~TextureCache() = default;
 
-void TextureCache::setSearchPaths(const std::vector<std::string>& paths) {
-    impl_->searchPaths.clear();
-    for (std::string p : paths) {
-        if (!p.empty() && p.back() != '/') p += '/';
-        impl_->searchPaths.push_back(p);
-    }
-    if (impl_->searchPaths.empty()) impl_->searchPaths.push_back("");
-}
-
-const std::vector<std::string>& TextureCache::getSearchPaths() const { return impl_->searchPaths; }
-
-std::string TextureCache::fullPathForFilename(const std::string& fileName) const {
-    if (fileName.empty() || fileName.front() == '/') return fileName;
-    for (const std::string& dir : impl_->searchPaths) {
-        std::string p = dir + fileName;
-        if (isFile(p)) return p;
-    }
-    return fileName;
+std::string TextureCache::keyFor(const std::string& fileName) const {
+    std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
+    return path.empty() ? fileName : path;
 }
 
 RefPtr<Texture2D> TextureCache::createPlaceholder(const std::string& fileName) {
@@ -140,7 +118,7 @@ RefPtr<Texture2D> TextureCache::createPlaceholder(const std::string& fileName) {
 }
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
-    const std::string path = fullPathForFilename(fileName);
+    const std::string path = keyFor(fileName);
     auto it = impl_->textures.find(path);
     if (it != impl_->textures.end()) return it->second.get();
 
@@ -164,7 +142,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& fileName) const {
-    auto it = impl_->textures.find(fullPathForFilename(fileName));
+    auto it = impl_->textures.find(keyFor(fileName));
     return it == impl_->textures.end() ? nullptr : it->second.get();
 }
 
@@ -189,7 +167,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& fileName) {
-    impl_->textures.erase(fullPathForFilename(fileName));
+    impl_->textures.erase(keyFor(fileName));
 }
 
 std::size_t TextureCache::count() const { return impl_->textures.size(); }

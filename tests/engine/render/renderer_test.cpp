@@ -5,6 +5,7 @@
 #include "engine/render/render_target.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
+#include "engine/store/file_utils.h"
 #include "render_test_util.h"
 
 using namespace engine;
@@ -165,6 +166,7 @@ TEST_F(Gl, ScreenMapsTheDesignSpaceOntoTheFramebuffer) {
 TEST(GlContexts, TexturesMadeWithoutAContextUploadLaterAndSurviveANewContext) {
     ASSERT_EQ(Renderer::current(), nullptr);
     auto dir = rtest::tempDir("late_upload");
+    FileUtils::getInstance()->setWritablePath(dir.string());
     ASSERT_TRUE(Image(2, 2, 0x00FF00FF).saveToFile((dir / "green.png").string()));
     auto& cache = TextureCache::getInstance();
     cache.removeAllTextures();

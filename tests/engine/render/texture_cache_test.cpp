@@ -8,6 +8,7 @@
 #include "engine/render/render_target.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
+#include "engine/store/file_utils.h"
 #include "render_test_util.h"
 
 using namespace engine;
@@ -20,13 +21,13 @@ protected:
         ASSERT_EQ(Renderer::current(), nullptr);
         dir = rtest::tempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         TextureCache::getInstance().removeAllTextures();
-        TextureCache::getInstance().setSearchPaths({dir.string()});
+        FileUtils::getInstance()->setSearchPaths({dir.string()});
+        FileUtils::getInstance()->setWritablePath((dir / "writable").string());
         logbook::setEcho(false);
         logbook::clear();
     }
     void TearDown() override {
         TextureCache::getInstance().removeAllTextures();
-        TextureCache::getInstance().setSearchPaths({});
     }
     void writePng(const std::string& name, unsigned w, unsigned h, uint32_t rgba) {
         ASSERT_TRUE(Image(w, h, rgba).saveToFile((dir / name).string()));
@@ -86,6 +87,17 @@ TEST_F(NoContext, CacheSharesByNameAndRereadsAfterRemoval) {
     EXPECT_EQ(b->getPixelsWide(), 5u);
     EXPECT_EQ(b->pixels()[0], 0x44);
     EXPECT_EQ(held->pixels()[0], 0x11);
+}
+
+TEST_F(NoContext, AbsolutePathsInTheWritableFolderLoad) {
+    const std::string saved = FileUtils::getInstance()->getWritablePath() + "Image_Save.png";
+    std::filesystem::create_directories(FileUtils::getInstance()->getWritablePath());
+    ASSERT_TRUE(Image(4, 3, 0x00FF00FF).saveToFile(saved));
+    Texture2D* t = TextureCache::getInstance().addImage(saved);
+    EXPECT_FALSE(t->isPlaceholder());
+    EXPECT_EQ(t->getPixelsWide(), 4u);
+    // The bare name finds the same file through the writable folder.
+    EXPECT_EQ(TextureCache::getInstance().addImage("Image_Save.png"), t);
 }
 
 TEST_F(NoContext, RemoveUnusedKeepsOnlyTexturesInUse) {

@@ -11,8 +11,8 @@
 // cached under the name like a real texture, so the log line is not
 // repeated until the cache is emptied.
 //
-// Names are looked up in the search paths in order; an absolute path (e.g.
-// in the writable folder) is used as it is.
+// Names are resolved by FileUtils::fullPathForFilename: the asset folders,
+// then the writable folder; an absolute path inside either is accepted.
 
 #include <memory>
 #include <string>
@@ -41,13 +41,9 @@ public:
     void removeTextureForKey(const std::string& fileName);
     std::size_t count() const;
 
-    // Where relative names are looked for, first match wins. Starts as the
-    // current folder.
-    void setSearchPaths(const std::vector<std::string>& paths);
-    const std::vector<std::string>& getSearchPaths() const;
-    // The path addImage would read for this name (the name itself when
-    // nothing matches).
-    std::string fullPathForFilename(const std::string& fileName) const;
+    // The key addImage files a name under: its full path, or the name
+    // itself when no file matches.
+    std::string keyFor(const std::string& fileName) const;
 
     // The stand-in texture for a missing picture, not cached.
     static RefPtr<Texture2D> createPlaceholder(const std::string& fileName);
