@@ -1,4 +1,4 @@
-#include "support/engine/engine_test.h"
+#include "support/engine/engine_fixture.h"
 
 #include <filesystem>
 #include <memory>

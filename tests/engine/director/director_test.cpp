@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/director/director.h"
+#include "engine/host/callbacks.h"
+#include "engine/input/touch_dispatcher.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transition_scene.h"
+#include "support/engine/engine_fixture.h"
+
+using namespace engine;
+using mvtest::EngineTest;
+
+namespace {
+
+class DirectorTest : public EngineTest {
+protected:
+    // Outlives the scenes, which write to it until teardown.
+    std::vector<std::string> order;
+};
+
+struct NamedScene : Scene {
+    std::string name;
+    std::vector<std::string>* log = nullptr;
+    void onEnter() override {
+        Scene::onEnter();
+        if (log) log->push_back("enter " + name);
+    }
+    void onExit() override {
+        Scene::onExit();
+        if (log) log->push_back("exit " + name);
+    }
+};
+
+NamedScene* named(const std::string& n, std::vector<std::string>* log = nullptr) {
+    auto* s = create<NamedScene>();
+    s->name = n;
+    s->log = log;
+    return s;
+}
+
+struct Probe : Node {
+    std::vector<std::string>* order;
+    void update(float) override { order->push_back("update"); }
+};
+
+struct FixedTransition : TransitionScene {
+    bool init(float d, Scene* s) { return initWithDuration(d, s); }
+    void onEnter() override {
+        TransitionScene::onEnter();
+        scheduleOnce("end", [this](float) { finish(); }, duration_);
+    }
+};
+
+}  // namespace
+
+TEST_F(DirectorTest, FrameRunsTasksChangeActionsUpdatesTimersInOrder) {
+    Scene* first = Scene::create();
+    runScene(first);
+    Scene* second = Scene::create();
+    auto* p = create<Probe>();
+    p->order = &order;
+    second->addChild(p);
+    p->scheduleUpdate();
+    p->scheduleOnce("timer", [&](float) { order.push_back("timer"); }, 0);
+    host::setCallbackHandler([&](const host::HostCallback&) { order.push_back("host"); });
+    Director::getInstance()->runOnEngineThread([&] { order.push_back("task"); });
+    host::postCallback(host::CallbackKind::ShareDone);
+    Director::getInstance()->replaceScene(second);
+    EXPECT_EQ(runningScene(), first);  // not before the next frame
+    step();
+    EXPECT_EQ(runningScene(), second);
+    EXPECT_EQ(order, (std::vector<std::string>{"task", "host", "update", "timer"}));
+    host::setCallbackHandler(nullptr);
+}
+
+TEST_F(DirectorTest, SecondReplaceInTheSameFrameIsIgnored) {
+    runScene(Scene::create());
+    Scene* a = Scene::create();
+    Scene* b = Scene::create();
+    Director::getInstance()->replaceScene(a);
+    Director::getInstance()->replaceScene(b);
+    step();
+    EXPECT_EQ(runningScene(), a);
+    EXPECT_EQ(logCount("already pending"), 1u);
+}
+
+TEST_F(DirectorTest, TransitionBlocksTouchesAndReplacesUntilItEnds) {
+    runScene(named("old", &order));
+    Scene* incoming = named("new", &order);
+    auto* t = create<FixedTransition>(0.5f, incoming);
+    Director::getInstance()->replaceScene(t);
+    step();
+    EXPECT_EQ(runningScene(), t);
+    EXPECT_FALSE(Director::getInstance()->getTouchDispatcher().isDispatchEvents());
+    Director::getInstance()->replaceScene(Scene::create());
+    EXPECT_TRUE(logContains("during a transition"));
+    runFor(0.6);
+    EXPECT_EQ(runningScene(), incoming);
+    EXPECT_TRUE(Director::getInstance()->getTouchDispatcher().isDispatchEvents());
+    // The incoming scene entered once; the old one left once.
+    EXPECT_EQ(std::count(order.begin(), order.end(), "enter new"), 1);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "exit old"), 1);
+}
+
+TEST_F(DirectorTest, PushAndPopKeepTheSceneBeneathAlive) {
+    Scene* base = named("base", &order);
+    runScene(base);
+    int ticks = 0;
+    base->schedule("t", [&](float) { ++ticks; });
+    Director::getInstance()->pushScene(named("top", &order));
+    step(3);
+    EXPECT_EQ(ticks, 0);  // paused while covered
+    Director::getInstance()->popScene();
+    step(2);
+    EXPECT_EQ(runningScene(), base);
+    EXPECT_GE(ticks, 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"enter base", "exit base", "enter top", "exit top", "enter base"}));
+}
+
+TEST_F(DirectorTest, HostCallbacksFromAnotherThreadRunOnTheEngineThread) {
+    std::thread::id seen;
+    host::setCallbackHandler([&](const host::HostCallback&) { seen = std::this_thread::get_id(); });
+    std::thread([] { host::postCallback(host::CallbackKind::BannerScale, "96"); }).join();
+    EXPECT_EQ(seen, std::thread::id());
+    step();
+    EXPECT_EQ(seen, std::this_thread::get_id());
+    host::setCallbackHandler(nullptr);
+}
+
+TEST_F(DirectorTest, PauseStopsGameTime) {
+    runScene(Scene::create());
+    double t = now();
+    Director::getInstance()->pause();
+    step(10);
+    EXPECT_EQ(now(), t);
+    Director::getInstance()->resume();
+    step(1);
+    EXPECT_GT(now(), t);
+}
+
+TEST_F(DirectorTest, HooksSeeConstructionAndChanges) {
+    std::vector<Scene*> built;
+    std::vector<std::pair<Scene*, Scene*>> changes;
+    Director::getInstance()->setSceneConstructedHook([&](Scene* s) { built.push_back(s); });
+    Director::getInstance()->setSceneChangeHook([&](Scene* a, Scene* b) { changes.emplace_back(a, b); });
+    Scene* a = Scene::create();
+    runScene(a);
+    Scene* b = Scene::create();
+    Director::getInstance()->replaceScene(b);
+    EXPECT_EQ(built, (std::vector<Scene*>{a, b}));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1], std::make_pair(static_cast<Scene*>(a), b));
+}
+
+TEST_F(DirectorTest, ViewAndDesignCoordinatesConvert) {
+    Director* d = Director::getInstance();
+    d->setFrameSize({384, 512});
+    Point gl = d->convertToGL({0, 0});
+    EXPECT_EQ(gl, Point(0, 1024));
+    gl = d->convertToGL({384, 512});
+    EXPECT_EQ(gl, Point(768, 0));
+    EXPECT_EQ(d->convertToUI({768, 0}), Point(384, 512));
+}
