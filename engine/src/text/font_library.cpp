@@ -75,6 +75,9 @@ std::string FontLibrary::resolve(const std::string& fontName) {
     auto known = impl_->resolved.find(fontName);
     if (known != impl_->resolved.end()) return known->second;
 
+    // No name: the default face, nothing to report.
+    if (fontName.empty()) return face(fallbackPath()) ? fallbackPath() : "";
+
     std::string file = fileNameFor(fontName);
     std::string path;
     if (!file.empty()) path = impl_->locator ? impl_->locator(file) : defaultLocate(file);

@@ -32,6 +32,7 @@ public:
 
     // Path of the face a label with this font name draws with: the font's own
     // file, else the fallback (logged once per name), else "" (no font at all).
+    // An empty name means the fallback, without a log line.
     std::string resolve(const std::string& fontName);
 
     // The open face for a resolved path (opaque FT_Face), or null when the

@@ -1,0 +1,74 @@
+#pragma once
+// Label: a TrueType text drawn as one texture.
+//
+// The text is rasterised (engine/text) into a white, premultiplied texture
+// whenever the text, font, size, dimensions or alignment change; colour and
+// opacity tint it when drawn and cost no re-render. The content size is the
+// texture's: the text's own extent, or the dimensions when they are given
+// (width > 0 wraps the words at that width). An empty text gives a 2 x 2
+// transparent texture.
+//
+// Fonts are named as the game names them ("Verdana", "Arial", "x.ttf") and
+// found in the asset folders; a missing one falls back to DejaVu Sans with
+// one log line (see FontLibrary).
+
+#include <string>
+
+#include "engine/render/blend_func.h"
+#include "engine/render/texture2d.h"
+#include "engine/scene/node.h"
+#include "engine/text/text_raster.h"
+
+namespace engine {
+
+class Label : public Node {
+public:
+    static Label* create();
+    // Centred horizontally, no dimensions: one line per paragraph.
+    static Label* create(const std::string& text, const std::string& fontName, float fontSize);
+    static Label* create(const std::string& text, const std::string& fontName, float fontSize,
+                         const Size& dimensions, TextHAlignment hAlign,
+                         TextVAlignment vAlign = TextVAlignment::Top);
+
+    bool init() override { return initWithString("", "", 12); }
+    bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                        const Size& dimensions = {}, TextHAlignment hAlign = TextHAlignment::Center,
+                        TextVAlignment vAlign = TextVAlignment::Top);
+    const char* className() const override { return "Label"; }
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setFontName(const std::string& fontName);
+    const std::string& getFontName() const { return def_.fontName; }
+    void setFontSize(float size);
+    float getFontSize() const { return def_.fontSize; }
+    void setDimensions(const Size& dimensions);
+    const Size& getDimensions() const { return def_.dimensions; }
+    void setHorizontalAlignment(TextHAlignment a);
+    TextHAlignment getHorizontalAlignment() const { return def_.hAlign; }
+    void setVerticalAlignment(TextVAlignment a);
+    TextVAlignment getVerticalAlignment() const { return def_.vAlign; }
+
+    // The rendered text; its content size is the label's.
+    Texture2D* getTexture() const { return texture_.get(); }
+    // The lines as laid out by the last render.
+    const std::vector<std::string>& getLines() const { return lines_; }
+
+    void setBlendFunc(BlendFunc b) { blend_ = b; }
+    BlendFunc getBlendFunc() const { return blend_; }
+
+    void draw(Renderer& renderer, const AffineTransform& transform) override;
+
+protected:
+    Label() = default;
+    // Rasterises the text again and replaces the texture.
+    void render();
+
+    std::string text_;
+    TextDefinition def_;
+    RefPtr<Texture2D> texture_;
+    std::vector<std::string> lines_;
+    BlendFunc blend_ = BlendFunc::premultiplied();
+};
+
+}  // namespace engine
