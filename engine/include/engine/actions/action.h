@@ -10,6 +10,11 @@
 // - When an action finishes, its stop() runs once, then it is detached.
 // - Removing an action (stopAction, stopAllActions, node cleanup) detaches it
 //   without calling stop(): a timed sound keeps playing.
+// - Inside a sequence, a step's stop() runs before the next step starts; time
+//   left over when a step ends carries into the next step, so zero-duration
+//   steps complete in the same frame as the step before them.
+// - Composite actions drive their children with step(dt); an ease drives its
+//   inner action with update(t).
 
 #include "engine/base/ref.h"
 
@@ -43,6 +48,11 @@ public:
 
 protected:
     Action() = default;
+    // True while the action manager is stepping an action that has just been
+    // removed (a callback stopped it or removed its node): composite actions
+    // check it after each child and stop driving the rest of the tree.
+    static bool stepInterrupted();
+
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
@@ -55,6 +65,9 @@ public:
     void setDuration(float d) { duration_ = d; }
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override { return nullptr; }
+    // After the step that finished the action: the part of that step's dt
+    // that lies beyond the end (a following sequence step gets it).
+    virtual float getOverflow() const { return 0; }
 
 protected:
     float duration_ = 0;
@@ -72,10 +85,21 @@ public:
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }
     // Time of this step that lies beyond the end (carried into a following step).
-    float getOverflow() const;
+    float getOverflow() const override;
+
+    // Elapsed time within this much of the duration counts as the end, so
+    // float frame times sum to an exact landing.
+    static constexpr double kTimeEpsilon = 1e-5;
 
 protected:
+    // Adds a step's dt to the elapsed time (negative or NaN counts as 0);
+    // returns the dt used.
+    float advance(float dt);
+    // Progress 0..1 from the elapsed time; exactly 1 once done.
+    float progress() const;
+
     double elapsed_ = 0;
+    bool stepped_ = false;  // a zero duration is done only after its first step
 };
 
 // Base of actions that happen at once.
@@ -84,11 +108,13 @@ public:
     bool isDone() const override { return done_; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    float getOverflow() const override { return overflow_; }
     ActionInstant* clone() const override = 0;
     ActionInstant* reverse() const override { return clone(); }
 
 protected:
     bool done_ = false;
+    float overflow_ = 0;  // an instant uses no time: its whole step carries on
 };
 
 }  // namespace engine

@@ -1,0 +1,69 @@
+#include "engine/actions/action.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void Action::startWithTarget(Node* target) {
+    originalTarget_ = target;
+    target_ = target;
+}
+
+void Action::stop() { target_ = nullptr; }
+
+void Action::step(float) {}
+
+void Action::update(float) {}
+
+bool ActionInterval::initWithDuration(float d) {
+    // A negative or NaN duration would never end sensibly: treat it as instant.
+    duration_ = d > 0 ? d : 0;
+    elapsed_ = 0;
+    stepped_ = false;
+    return true;
+}
+
+bool ActionInterval::isDone() const { return stepped_ && elapsed_ >= static_cast<double>(duration_) - kTimeEpsilon; }
+
+void ActionInterval::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0;
+    stepped_ = false;
+}
+
+float ActionInterval::advance(float dt) {
+    if (!(dt > 0)) dt = 0;
+    elapsed_ += dt;
+    stepped_ = true;
+    return dt;
+}
+
+float ActionInterval::progress() const {
+    if (duration_ <= 0 || isDone()) return 1.0f;
+    return static_cast<float>(std::clamp(elapsed_ / duration_, 0.0, 1.0));
+}
+
+void ActionInterval::step(float dt) {
+    advance(dt);
+    update(progress());
+}
+
+float ActionInterval::getOverflow() const {
+    if (!isDone()) return 0;
+    return static_cast<float>(std::max(0.0, elapsed_ - duration_));
+}
+
+void ActionInstant::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    done_ = false;
+    overflow_ = 0;
+}
+
+void ActionInstant::step(float dt) {
+    overflow_ = dt > 0 ? dt : 0;
+    done_ = true;
+    update(1.0f);
+}
+
+}  // namespace engine
