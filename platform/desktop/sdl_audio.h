@@ -67,7 +67,7 @@ private:
     bool ownsAudioSubsystem_ = false;
     std::vector<unsigned> channelIds_;  // id of the play on each channel, 0 if none
     std::unordered_map<std::string, Cached> chunks_;
-    std::list<std::string> lru_;  // most recently used first
+    std::list<std::string> lru_;    // most recently used first
     std::set<std::string> failed_;  // logged once, then silent
     std::size_t cachedBytes_ = 0;
     std::size_t cacheBudget_ = 64u << 20;

@@ -67,7 +67,8 @@ void RecordingAudio::setBackgroundMusicVolume(float volume) {
     record("setBackgroundMusicVolume", "", 0, musicVolume_);
 }
 
-std::vector<RecordingAudio::Call> RecordingAudio::callsOf(const std::string& op, const std::string& file) const {
+std::vector<RecordingAudio::Call> RecordingAudio::callsOf(const std::string& op,
+                                                          const std::string& file) const {
     std::vector<Call> out;
     for (const auto& c : calls_)
         if (c.op == op && (file.empty() || c.file == file)) out.push_back(c);

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <system_error>
-
 #include <pugixml.hpp>
+#include <system_error>
 
 #include "engine/base/log.h"
 #include "engine/store/file_utils.h"
@@ -155,8 +154,10 @@ std::string PlistValue::asString(const std::string& defaultValue) const {
 
 int64_t PlistValue::asInt(int64_t defaultValue) const {
     switch (type_) {
-        case Type::Integer: return std::get<int64_t>(v_);
-        case Type::Bool: return std::get<bool>(v_) ? 1 : 0;
+        case Type::Integer:
+            return std::get<int64_t>(v_);
+        case Type::Bool:
+            return std::get<bool>(v_) ? 1 : 0;
         case Type::Real: {
             double d = std::get<double>(v_);
             // Outside the range the conversion is undefined: keep the default.
@@ -171,35 +172,44 @@ int64_t PlistValue::asInt(int64_t defaultValue) const {
                 return static_cast<int64_t>(d);
             return defaultValue;
         }
-        default: return defaultValue;
+        default:
+            return defaultValue;
     }
 }
 
 double PlistValue::asReal(double defaultValue) const {
     switch (type_) {
-        case Type::Real: return std::get<double>(v_);
-        case Type::Integer: return static_cast<double>(std::get<int64_t>(v_));
-        case Type::Bool: return std::get<bool>(v_) ? 1.0 : 0.0;
+        case Type::Real:
+            return std::get<double>(v_);
+        case Type::Integer:
+            return static_cast<double>(std::get<int64_t>(v_));
+        case Type::Bool:
+            return std::get<bool>(v_) ? 1.0 : 0.0;
         case Type::String: {
             double d;
             return parseReal(std::get<std::string>(v_), d) ? d : defaultValue;
         }
-        default: return defaultValue;
+        default:
+            return defaultValue;
     }
 }
 
 bool PlistValue::asBool(bool defaultValue) const {
     switch (type_) {
-        case Type::Bool: return std::get<bool>(v_);
-        case Type::Integer: return std::get<int64_t>(v_) != 0;
-        case Type::Real: return std::get<double>(v_) != 0.0;
+        case Type::Bool:
+            return std::get<bool>(v_);
+        case Type::Integer:
+            return std::get<int64_t>(v_) != 0;
+        case Type::Real:
+            return std::get<double>(v_) != 0.0;
         case Type::String: {
             std::string t = trim(std::get<std::string>(v_));
             if (t == "true" || t == "YES" || t == "1") return true;
             if (t == "false" || t == "NO" || t == "0") return false;
             return defaultValue;
         }
-        default: return defaultValue;
+        default:
+            return defaultValue;
     }
 }
 
@@ -342,9 +352,11 @@ bool decodeBase64(const std::string& text, std::vector<uint8_t>& out) {
 
 PlistValue parseString(const std::string& xml, const std::string& sourceName) {
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto);
+    pugi::xml_parse_result parsed =
+        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto);
     if (!parsed)
-        return failed(sourceName, std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset));
+        return failed(sourceName,
+                      std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset));
     pugi::xml_node root = doc.document_element();
     pugi::xml_node top = root;
     if (std::strcmp(root.name(), "plist") == 0) {

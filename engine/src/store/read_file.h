@@ -21,7 +21,7 @@ bool readWholeFile(const std::string& path, Buffer& out, std::string& reason) {
         reason = std::strerror(errno);
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         reason = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
         ::close(fd);

@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <pugixml.hpp>
 #include <sstream>
 #include <system_error>
-
-#include <pugixml.hpp>
 
 #include "engine/base/log.h"
 #include "engine/store/file_utils.h"
@@ -33,10 +32,17 @@ std::size_t utf8Length(const std::string& s, std::size_t i) {
     unsigned char c = byte(i);
     std::size_t n;
     uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) { n = 2; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { n = 3; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { n = 4; cp = c & 0x07; }
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07;
+    } else
+        return 0;
     if (i + n > s.size()) return 0;
     for (std::size_t k = 1; k < n; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -113,7 +119,7 @@ std::string formatNumber(T value) {
 }
 
 bool exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -127,8 +133,8 @@ void setAside(const std::string& path, const std::string& reason) {
         log("settings: '%s' is unreadable (%s); set aside as '%s', starting empty", path.c_str(),
             reason.c_str(), aside.c_str());
     } else {
-        log("settings: '%s' is unreadable (%s) and could not be set aside (%s); starting empty",
-            path.c_str(), reason.c_str(), std::strerror(errno));
+        log("settings: '%s' is unreadable (%s) and could not be set aside (%s); starting empty", path.c_str(),
+            reason.c_str(), std::strerror(errno));
     }
 }
 
@@ -140,7 +146,8 @@ Settings* Settings::getInstance() {
     // the store is the one found there.
     std::string path = FileUtils::getInstance()->getWritablePath() + kFileName;
     if (s && s->path_ != path) {
-        if (s->dirty_) log("settings: writable folder changed; unflushed changes to '%s' dropped", s->path_.c_str());
+        if (s->dirty_)
+            log("settings: writable folder changed; unflushed changes to '%s' dropped", s->path_.c_str());
         s.reset();
     }
     if (!s) s.reset(new Settings(std::move(path)));
@@ -166,7 +173,8 @@ void Settings::load() {
         return;
     }
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    pugi::xml_parse_result parsed =
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     pugi::xml_node root = doc.document_element();
     if (!parsed) {
         setAside(path_, std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset));

@@ -2,6 +2,8 @@
 // SDL's dummy driver with tones written at test time.
 #ifdef MV_HAVE_SDL_AUDIO
 
+#include "sdl_audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,14 +15,15 @@
 
 #include "engine/base/log.h"
 #include "engine/store/file_utils.h"
-#include "sdl_audio.h"
 
 using namespace engine;
 
 namespace {
 
 void put16(std::ofstream& out, uint16_t v) { out.put(char(v & 0xFF)).put(char(v >> 8)); }
-void put32(std::ofstream& out, uint32_t v) { put16(out, uint16_t(v & 0xFFFF)), put16(out, uint16_t(v >> 16)); }
+void put32(std::ofstream& out, uint32_t v) {
+    put16(out, uint16_t(v & 0xFFFF)), put16(out, uint16_t(v >> 16));
+}
 
 // A mono 16-bit tone.
 void writeWav(const std::string& path, double seconds, double hz) {

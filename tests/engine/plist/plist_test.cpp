@@ -1,3 +1,5 @@
+#include "engine/plist/plist.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <fstream>
 
 #include "engine/base/log.h"
-#include "engine/plist/plist.h"
 #include "engine/store/file_utils.h"
 
 using namespace engine;
@@ -16,7 +17,8 @@ std::string wrap(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">" + body + "</plist>\n";
+           "<plist version=\"1.0\">" +
+           body + "</plist>\n";
 }
 
 std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
@@ -74,8 +76,8 @@ TEST_F(PlistTest, EveryValueTypeIsRead) {
 }
 
 TEST_F(PlistTest, DictKeepsFileOrder) {
-    PlistValue v = plist::parseString(wrap(
-        "<dict><key>zeta</key><true/><key>alpha</key><true/><key>mid</key><true/></dict>"));
+    PlistValue v = plist::parseString(
+        wrap("<dict><key>zeta</key><true/><key>alpha</key><true/><key>mid</key><true/></dict>"));
     std::vector<std::string> keys;
     for (const auto& [k, value] : v.dict()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "mid"}));
@@ -109,7 +111,8 @@ TEST_F(PlistTest, NumbersReadAcrossTheirWrittenForms) {
         int64_t asInt;
         double asReal;
     } cases[] = {
-        {"r", 3, 3.75}, {"i", 8, 8.0}, {"s", 2, 2.5}, {"si", 17, 17.0}, {"word", -1, -1.0}, {"huge", -1, 1e300},
+        {"r", 3, 3.75},   {"i", 8, 8.0},      {"s", 2, 2.5},
+        {"si", 17, 17.0}, {"word", -1, -1.0}, {"huge", -1, 1e300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -147,7 +150,8 @@ TEST_F(PlistTest, MalformedTextGivesAnErrorAndOneLogLine) {
         {"empty plist", wrap(""), "empty <plist>"},
         {"two values", wrap("<true/><false/>"), "more than one value"},
         {"too deep", wrap(deep), "nested too deeply"},
-        {"error deep inside", wrap("<array><dict><key>x</key><integer>z</integer></dict></array>"), "bad <integer>"},
+        {"error deep inside", wrap("<array><dict><key>x</key><integer>z</integer></dict></array>"),
+         "bad <integer>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,10 +1,11 @@
+#include "engine/store/file_utils.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/base/log.h"
-#include "engine/store/file_utils.h"
 #include "temp_folder.h"
 
 using namespace engine;
@@ -65,10 +66,10 @@ TEST_F(FileUtilsTest, NamesThatLeaveTheFoldersAreRefusedWithALogLine) {
         "sub/..",
         "/etc/passwd",
         root / "secret.txt",
-        root / "assets-sibling/x.png",              // shares a prefix with the asset folder
-        root / "assets/../secret.txt",              // absolute, climbing out
+        root / "assets-sibling/x.png",  // shares a prefix with the asset folder
+        root / "assets/../secret.txt",  // absolute, climbing out
         root / "writable/../secret.txt",
-        std::string("sub/ok.png\0../x", 15),        // a NUL would cut the name short
+        std::string("sub/ok.png\0../x", 15),  // a NUL would cut the name short
     };
     for (const auto& name : names) {
         SCOPED_TRACE(name);
@@ -126,7 +127,10 @@ TEST_F(FileUtilsTest, DefaultWritablePathIsUnderTheUsersDataFolder) {
     EXPECT_EQ(files->getWritablePath(), "/home/someone/.local/share/morrowvale/");
 
     if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-    if (oldHome) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 TEST_F(FileUtilsTest, AtomicWritesStayInsideTheWritableFolder) {

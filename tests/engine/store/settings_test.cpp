@@ -1,3 +1,5 @@
+#include "engine/store/settings.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 
 #include "engine/base/log.h"
 #include "engine/store/file_utils.h"
-#include "engine/store/settings.h"
 #include "temp_folder.h"
 
 using namespace engine;
