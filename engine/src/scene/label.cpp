@@ -1,6 +1,5 @@
 #include "engine/scene/label.h"
 
-#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -74,22 +73,12 @@ void Label::render() {
     const Size size(static_cast<float>(bitmap.width), static_cast<float>(bitmap.height));
     if (tex->initWithData(bitmap.pixels.data(), Texture2D::PixelFormat::RGBA8888,
                           static_cast<unsigned>(bitmap.width), static_cast<unsigned>(bitmap.height), size)) {
-        tex->setHasPremultipliedAlpha(true);
-        texture_.reset(tex);
+        tex->setHasPremultipliedAlpha(true);  // the rasteriser writes premultiplied white
+        initWithTexture(tex);
     } else {
-        texture_.reset();
+        initWithTexture(nullptr, Rect(0, 0, 2, 2));
     }
     tex->release();
-    setContentSize(texture_ ? size : Size(2, 2));
-}
-
-void Label::draw(Renderer& renderer, const AffineTransform& transform) {
-    if (!texture_ || opacity_ == 0) return;
-    const Size s = contentSize_;
-    const Color4B c = vertexColor(color_, static_cast<uint8_t>(opacity_), true);
-    const Vertex quad[4] = {{0, 0, 0, 1, c}, {s.width, 0, 1, 1, c}, {0, s.height, 0, 0, c},
-                            {s.width, s.height, 1, 0, c}};
-    renderer.drawQuad(texture_.get(), quad, blend_, transform);
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// Label: a TrueType text drawn as one texture.
+// Label: a TrueType text drawn as one texture (a sprite of its own text).
 //
 // The text is rasterised (engine/text) into a white, premultiplied texture
 // whenever the text, font, size, dimensions or alignment change; colour and
@@ -14,14 +14,13 @@
 
 #include <string>
 
-#include "engine/render/blend_func.h"
 #include "engine/render/texture2d.h"
-#include "engine/scene/node.h"
+#include "engine/scene/sprite.h"
 #include "engine/text/text_raster.h"
 
 namespace engine {
 
-class Label : public Node {
+class Label : public Sprite {
 public:
     static Label* create();
     // Centred horizontally, no dimensions: one line per paragraph.
@@ -49,15 +48,9 @@ public:
     void setVerticalAlignment(TextVAlignment a);
     TextVAlignment getVerticalAlignment() const { return def_.vAlign; }
 
-    // The rendered text; its content size is the label's.
-    Texture2D* getTexture() const { return texture_.get(); }
+    // getTexture() is the rendered text; its content size is the label's.
     // The lines as laid out by the last render.
     const std::vector<std::string>& getLines() const { return lines_; }
-
-    void setBlendFunc(BlendFunc b) { blend_ = b; }
-    BlendFunc getBlendFunc() const { return blend_; }
-
-    void draw(Renderer& renderer, const AffineTransform& transform) override;
 
 protected:
     Label() = default;
@@ -66,9 +59,7 @@ protected:
 
     std::string text_;
     TextDefinition def_;
-    RefPtr<Texture2D> texture_;
     std::vector<std::string> lines_;
-    BlendFunc blend_ = BlendFunc::premultiplied();
 };
 
 }  // namespace engine
