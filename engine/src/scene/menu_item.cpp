@@ -1,0 +1,143 @@
+#include "engine/scene/menu_item.h"
+
+#include "engine/scene/sprite.h"
+
+namespace engine {
+
+// --- MenuItem
+
+MenuItem* MenuItem::create(Callback callback) {
+    auto* item = new MenuItem();
+    item->initWithCallback(std::move(callback));
+    item->autorelease();
+    return item;
+}
+
+bool MenuItem::initWithCallback(Callback callback) {
+    anchor_ = {0.5f, 0.5f};
+    callback_ = std::move(callback);
+    enabled_ = true;
+    selected_ = false;
+    return true;
+}
+
+void MenuItem::activate() {
+    if (!enabled_ || !callback_) return;
+    RefPtr<MenuItem> keep(this);  // the callback may remove the item
+    Callback call = callback_;    // ... or replace its own callback
+    call(this);
+}
+
+void MenuItem::selected() { selected_ = true; }
+void MenuItem::unselected() { selected_ = false; }
+void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
+
+Rect MenuItem::rect() const {
+    return {position_.x - contentSize_.width * anchor_.x, position_.y - contentSize_.height * anchor_.y,
+            contentSize_.width, contentSize_.height};
+}
+
+// --- MenuItemSprite
+
+MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, Callback callback) {
+    auto* item = new MenuItemSprite();
+    item->initWithImages(normal, selected, disabled, std::move(callback));
+    item->autorelease();
+    return item;
+}
+
+bool MenuItemSprite::initWithImages(Node* normal, Node* selected, Node* disabled, Callback callback) {
+    initWithCallback(std::move(callback));
+    setNormalImage(normal);
+    setSelectedImage(selected);
+    setDisabledImage(disabled);
+    return true;
+}
+
+void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
+    if (slot == image) return;
+    // One node cannot be two of the images (nor belong to someone else).
+    if (image && (image == normalImage_ || image == selectedImage_ || image == disabledImage_ || image->getParent()))
+        image = nullptr;
+    if (slot) removeChild(slot, true);
+    slot = image;
+    if (image) {
+        addChild(image);
+        image->setAnchorPoint({0, 0});
+        image->setPosition(0, 0);
+        image->setOpacity(opacity_);
+        image->setColor(color_);
+    }
+}
+
+void MenuItemSprite::setNormalImage(Node* image) {
+    replaceImage(normalImage_, image);
+    setContentSize(normalImage_ ? normalImage_->getContentSize() : Size());
+    updateImages();
+}
+
+void MenuItemSprite::setSelectedImage(Node* image) {
+    replaceImage(selectedImage_, image);
+    updateImages();
+}
+
+void MenuItemSprite::setDisabledImage(Node* image) {
+    replaceImage(disabledImage_, image);
+    updateImages();
+}
+
+void MenuItemSprite::updateImages() {
+    Node* shown = normalImage_;
+    if (!enabled_) {
+        if (disabledImage_) shown = disabledImage_;
+    } else if (selected_ && selectedImage_) {
+        shown = selectedImage_;
+    }
+    for (Node* image : {normalImage_, selectedImage_, disabledImage_})
+        if (image) image->setVisible(image == shown);
+}
+
+void MenuItemSprite::selected() {
+    MenuItem::selected();
+    updateImages();
+}
+
+void MenuItemSprite::unselected() {
+    MenuItem::unselected();
+    updateImages();
+}
+
+void MenuItemSprite::setEnabled(bool enabled) {
+    MenuItem::setEnabled(enabled);
+    updateImages();
+}
+
+void MenuItemSprite::setOpacity(int opacity) {
+    MenuItem::setOpacity(opacity);
+    for (Node* image : {normalImage_, selectedImage_, disabledImage_})
+        if (image) image->setOpacity(opacity_);
+}
+
+void MenuItemSprite::setColor(const Color3B& color) {
+    MenuItem::setColor(color);
+    for (Node* image : {normalImage_, selectedImage_, disabledImage_})
+        if (image) image->setColor(color);
+}
+
+// --- MenuItemImage
+
+MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
+                                     const std::string& disabledFile, Callback callback) {
+    auto* item = new MenuItemImage();
+    item->initWithFiles(normalFile, selectedFile, disabledFile, std::move(callback));
+    item->autorelease();
+    return item;
+}
+
+bool MenuItemImage::initWithFiles(const std::string& normalFile, const std::string& selectedFile,
+                                  const std::string& disabledFile, Callback callback) {
+    auto sprite = [](const std::string& file) -> Node* { return file.empty() ? nullptr : Sprite::create(file); };
+    return initWithImages(sprite(normalFile), sprite(selectedFile), sprite(disabledFile), std::move(callback));
+}
+
+}  // namespace engine
