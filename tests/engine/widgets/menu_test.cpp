@@ -299,3 +299,57 @@ TEST_F(MenuImageTest, MissingImagesStillMakeAPressableButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shape of the game's touch-down menu: fires at once, at priority 0,
+// and lets the layers see the same touch. Built only from Menu's protected API.
+class DownMenu : public Menu {
+public:
+    static DownMenu* createWithArray(const std::vector<MenuItem*>& items) {
+        auto* m = new DownMenu();
+        m->initWithArray(items);
+        m->autorelease();
+        return m;
+    }
+    bool ccTouchBegan(Touch* touch) override {
+        if (!acceptsTouches()) return false;
+        MenuItem* item = itemForTouch(touch);
+        if (!item) return false;
+        state_ = State::TrackingTouch;
+        select(item);
+        item->activate();
+        return true;
+    }
+    void ccTouchMoved(Touch* touch) override { select(itemForTouch(touch)); }
+    void ccTouchEnded(Touch*) override {
+        select(nullptr);
+        state_ = State::Waiting;
+    }
+
+protected:
+    void registerWithTouchDispatcher() override {
+        Director::getInstance()->getTouchDispatcher().addTargetedDelegate(this, 0, false);
+        registered_ = true;
+    }
+};
+
+TEST_F(MenuTest, ADerivedMenuCanFireOnTouchDownWithoutSwallowing) {
+    MenuItem* a = item({200, 300});
+    MenuItem* b = item({500, 300});
+    DownMenu* m = DownMenu::createWithArray({a, b});
+    m->setPosition(0, 0);
+    layer->addChild(m);
+    step();
+    touchDown({200, 300});
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(layer->began, 1);
+    touchMove({500, 300});
+    EXPECT_TRUE(b->isSelected());
+    EXPECT_FALSE(a->isSelected());
+    touchUp({500, 300});
+    EXPECT_EQ(fired.size(), 1u);
+    EXPECT_EQ(m->getState(), Menu::State::Waiting);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/image.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/particle_system.h"
 #include "engine/store/file_utils.h"
 #include "support/engine/engine_fixture.h"
@@ -287,4 +288,33 @@ TEST(ParticleImageData, DecodesGzipZlibAndPlainAndRejectsJunk) {
     EXPECT_TRUE(decodeParticleImageData("@@@").empty());
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ParticleSystemTest, DrawsTintedQuadsAroundTheEmitter) {
+    auto renderer = Renderer::createHeadless(64, 64);
+    if (!renderer) GTEST_SKIP() << "no EGL context";
+    renderer->setDesignSize({64, 64});
+    Image white(4, 4, 0xffffffffu);
+    write("dot.plist",
+          particlePlist({{"textureImageData", "<string>" + base64(gzip(white.encodePng())) + "</string>"},
+                         {"sourcePositionx", "<real>20</real>"}, {"sourcePositiony", "<real>40</real>"},
+                         {"startParticleSize", "<real>10</real>"}, {"finishParticleSize", "<real>10</real>"},
+                         {"startColorGreen", "<real>0</real>"}, {"startColorBlue", "<real>0</real>"},
+                         {"finishColorRed", "<real>1</real>"}, {"finishColorAlpha", "<real>1</real>"},
+                         {"blendFuncSource", "<integer>1</integer>"},
+                         {"blendFuncDestination", "<integer>771</integer>"}}));
+    ParticleSystem* p = add("dot.plist");
+    step(3);
+    ASSERT_GT(p->getParticleCount(), 0u);
+    renderer->beginFrame();
+    scene_->visit(*renderer, AffineTransform::identity());
+    renderer->endFrame();
+    Image shot = renderer->readFramebuffer();
+    // Design y 40 is image row 64 - 40 = 24.
+    EXPECT_GT(shot.pixel(20, 24) >> 24, 200u);
+    EXPECT_EQ((shot.pixel(20, 24) >> 16) & 0xff, 0u);
+    EXPECT_EQ(shot.pixel(40, 24) >> 8, 0u);
+    EXPECT_EQ(shot.pixel(20, 50) >> 8, 0u);
+}
 }  // namespace
