@@ -1,5 +1,6 @@
 #include "engine/scene/menu_item.h"
 
+#include "engine/base/log.h"
 #include "engine/scene/sprite.h"
 
 namespace engine {
@@ -56,9 +57,13 @@ bool MenuItemSprite::initWithImages(Node* normal, Node* selected, Node* disabled
 
 void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
     if (slot == image) return;
-    // One node cannot be two of the images (nor belong to someone else).
-    if (image && (image == normalImage_ || image == selectedImage_ || image == disabledImage_ || image->getParent()))
+    // One node cannot be two of the images: the same sprite given as normal
+    // and selected just means "no other look when pressed".
+    if (image && (image == normalImage_ || image == selectedImage_ || image == disabledImage_)) image = nullptr;
+    if (image && image->getParent()) {
+        log("%s", "MenuItemSprite: image already belongs to another node, ignored");
         image = nullptr;
+    }
     if (slot) removeChild(slot, true);
     slot = image;
     if (image) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/store/file_utils.h"
@@ -28,6 +29,7 @@ struct FontLibrary::Impl {
     FT_Library ft = nullptr;
     Locator locator;
     std::map<std::string, std::string> resolved;  // font name -> path
+    std::vector<std::string> searchPaths;         // the asset folders `resolved` was found in
     std::map<std::string, FT_Face> faces;         // path -> face (null: unreadable)
 };
 
@@ -72,6 +74,14 @@ const char* FontLibrary::fallbackPath() {
 }
 
 std::string FontLibrary::resolve(const std::string& fontName) {
+    if (!impl_->locator) {
+        // Asset folders set after a look-up (start-up, tests) make it stale.
+        const auto& paths = FileUtils::getInstance()->getSearchPaths();
+        if (paths != impl_->searchPaths) {
+            impl_->resolved.clear();
+            impl_->searchPaths = paths;
+        }
+    }
     auto known = impl_->resolved.find(fontName);
     if (known != impl_->resolved.end()) return known->second;
 

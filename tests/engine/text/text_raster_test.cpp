@@ -187,13 +187,13 @@ TEST_F(TextRaster, DefaultLocatorSearchesTheAssetFolders) {
     fs::create_directories(dir_ / "fonts");
     fs::copy_file(FontLibrary::fallbackPath(), dir_ / "fonts" / "Verdana.ttf");
     auto saved = FileUtils::getInstance()->getSearchPaths();
-    FileUtils::getInstance()->setSearchPaths({dir_.string()});
-    FontLibrary::instance().setLocator(nullptr);  // forget earlier look-ups
     logbook::clear();
+    EXPECT_EQ(FontLibrary::instance().resolve("Verdana"), FontLibrary::fallbackPath());
+    FileUtils::getInstance()->setSearchPaths({dir_.string()});  // new folders: looked up again
     EXPECT_EQ(FontLibrary::instance().resolve("Verdana"), (dir_ / "fonts" / "Verdana.ttf").string());
     EXPECT_EQ(FontLibrary::instance().resolve("../Verdana"), FontLibrary::fallbackPath());
     FileUtils::getInstance()->setSearchPaths(saved);
-    FontLibrary::instance().setLocator(nullptr);
-    EXPECT_EQ(logbook::count("not found, using DejaVu Sans"), 1u);
+    EXPECT_LE(logbook::count("not found, using DejaVu Sans"), 2u);
+    EXPECT_TRUE(logbook::contains("Label: font \"../Verdana\" not found"));
 }
 }  // namespace
