@@ -1,0 +1,111 @@
+#pragma once
+// A small skeleton and its atlas, written by the tests themselves.
+//
+// Bones: root -> body (0, 10) -> arm (10, 0, length 20) -> hand (20, 0);
+//        root -> target (30, 30), used by the IK tests.
+// Slots: body (region "body", red page square), arm (mesh "arm", 4 vertices),
+//        cape (weighted mesh on body and arm), hit (bounding box).
+// Animations: "walk" (1 s: body rotates 0 -> 90 linearly, arm moves in x
+// stepped, an event "step" at 0.5), "wave" (2 s: slot colours, attachment
+// switch, draw order, arm deform), "idle" (0.5 s, arm rotation bezier).
+
+#include <string>
+
+namespace skeleton_fixture {
+
+inline const char* kAtlas = R"(
+skel.png
+size: 64,64
+format: RGBA8888
+filter: Linear,Linear
+repeat: none
+body
+  rotate: false
+  xy: 0, 0
+  size: 16, 16
+  orig: 16, 16
+  offset: 0, 0
+  index: -1
+arm
+  rotate: true
+  xy: 16, 0
+  size: 16, 8
+  orig: 16, 8
+  offset: 0, 0
+  index: -1
+cape
+  rotate: false
+  xy: 0, 32
+  size: 32, 32
+  orig: 32, 32
+  offset: 0, 0
+  index: -1
+)";
+
+inline std::string skeletonJson(const std::string& version = "3.6.53") {
+    return R"({
+"skeleton": { "hash": "abc", "spine": ")" + version + R"(", "width": 40, "height": 60 },
+"bones": [
+  { "name": "root" },
+  { "name": "body", "parent": "root", "y": 10 },
+  { "name": "arm", "parent": "body", "x": 10, "length": 20 },
+  { "name": "hand", "parent": "arm", "x": 20 },
+  { "name": "target", "parent": "root", "x": 30, "y": 30 }
+],
+"slots": [
+  { "name": "body", "bone": "body", "attachment": "body" },
+  { "name": "arm", "bone": "arm", "color": "ffffff80", "attachment": "arm", "blend": "additive" },
+  { "name": "cape", "bone": "body", "attachment": "cape" },
+  { "name": "hit", "bone": "root", "attachment": "hit" }
+],
+"skins": {
+  "default": {
+    "body": {
+      "body": { "width": 16, "height": 16 },
+      "body2": { "name": "body2", "path": "body", "width": 32, "height": 32 }
+    },
+    "arm": {
+      "arm": { "type": "mesh", "uvs": [0,1, 1,1, 1,0, 0,0], "triangles": [0,1,2, 2,3,0],
+               "vertices": [0,-4, 16,-4, 16,4, 0,4], "hull": 4, "width": 16, "height": 8 }
+    },
+    "cape": {
+      "cape": { "type": "mesh", "uvs": [0,1, 1,1, 0.5,0], "triangles": [0,1,2],
+                "vertices": [1, 1, -5, -5, 1,   1, 2, 5, 0, 1,   2, 1, 0, 5, 0.5, 2, 0, 5, 0.5], "hull": 3 }
+    },
+    "hit": {
+      "hit": { "type": "boundingbox", "vertexCount": 3, "vertices": [0,0, 10,0, 0,10] }
+    }
+  }
+},
+"events": { "step": { "int": 3, "string": "left" } },
+"animations": {
+  "walk": {
+    "bones": {
+      "body": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 1, "angle": 90 } ] },
+      "arm": { "translate": [ { "time": 0, "x": 0, "y": 0, "curve": "stepped" }, { "time": 1, "x": 20, "y": 0 } ] }
+    },
+    "events": [ { "time": 0.5, "name": "step" } ]
+  },
+  "wave": {
+    "slots": {
+      "body": {
+        "color": [ { "time": 0, "color": "ffffffff" }, { "time": 2, "color": "00000000" } ],
+        "attachment": [ { "time": 1, "name": "body2" }, { "time": 1.5, "name": null } ]
+      }
+    },
+    "drawOrder": [ { "time": 1, "offsets": [ { "slot": "body", "offset": 2 } ] } ],
+    "deform": { "default": { "arm": { "arm": [
+      { "time": 0 },
+      { "time": 2, "offset": 2, "vertices": [4, 0] }
+    ] } } }
+  },
+  "idle": {
+    "bones": {
+      "arm": { "rotate": [ { "time": 0, "angle": 0, "curve": [0.25, 0, 0.75, 1] }, { "time": 0.5, "angle": 40 } ] }
+    }
+  }
+}
+})";
+}
+
+}  // namespace skeleton_fixture
