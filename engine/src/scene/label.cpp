@@ -1,6 +1,5 @@
 #include "engine/scene/label.h"
 
-
 namespace engine {
 
 Label* Label::create() { return create("", "", 12); }

@@ -59,7 +59,8 @@ void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
     if (slot == image) return;
     // One node cannot be two of the images: the same sprite given as normal
     // and selected just means "no other look when pressed".
-    if (image && (image == normalImage_ || image == selectedImage_ || image == disabledImage_)) image = nullptr;
+    if (image && (image == normalImage_ || image == selectedImage_ || image == disabledImage_))
+        image = nullptr;
     if (image && image->getParent()) {
         log("%s", "MenuItemSprite: image already belongs to another node, ignored");
         image = nullptr;
@@ -141,8 +142,11 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
 
 bool MenuItemImage::initWithFiles(const std::string& normalFile, const std::string& selectedFile,
                                   const std::string& disabledFile, Callback callback) {
-    auto sprite = [](const std::string& file) -> Node* { return file.empty() ? nullptr : Sprite::create(file); };
-    return initWithImages(sprite(normalFile), sprite(selectedFile), sprite(disabledFile), std::move(callback));
+    auto sprite = [](const std::string& file) -> Node* {
+        return file.empty() ? nullptr : Sprite::create(file);
+    };
+    return initWithImages(sprite(normalFile), sprite(selectedFile), sprite(disabledFile),
+                          std::move(callback));
 }
 
 }  // namespace engine

@@ -108,7 +108,9 @@ bool ParticleConfig::load(const PlistValue& d, std::string* error) {
     };
     if (!d.isDict()) return fail("not a dictionary");
     if (!d.has("maxParticles")) return fail("no maxParticles");
-    auto f = [&](const char* key, float fallback = 0) { return finiteOr(d[key].asFloat(fallback), fallback); };
+    auto f = [&](const char* key, float fallback = 0) {
+        return finiteOr(d[key].asFloat(fallback), fallback);
+    };
 
     *this = ParticleConfig();
     const float maxP = f("maxParticles");
@@ -368,9 +370,12 @@ void ParticleSystem::update(float dt) {
 Point ParticleSystem::drawPosition(const Particle& p, const AffineTransform& worldToNode,
                                    const AffineTransform& parentToNode) const {
     switch (config_.positionType) {
-        case PositionType::Free: return worldToNode.apply(p.origin) + p.pos;
-        case PositionType::Relative: return parentToNode.apply(p.origin) + p.pos;
-        case PositionType::Grouped: break;
+        case PositionType::Free:
+            return worldToNode.apply(p.origin) + p.pos;
+        case PositionType::Relative:
+            return parentToNode.apply(p.origin) + p.pos;
+        case PositionType::Grouped:
+            break;
     }
     return p.pos;
 }

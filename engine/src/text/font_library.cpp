@@ -69,9 +69,7 @@ std::string FontLibrary::fileNameFor(const std::string& fontName) {
     return fontName + ".ttf";
 }
 
-const char* FontLibrary::fallbackPath() {
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-}
+const char* FontLibrary::fallbackPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
 
 std::string FontLibrary::resolve(const std::string& fontName) {
     if (!impl_->locator) {

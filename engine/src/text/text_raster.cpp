@@ -31,9 +31,15 @@ std::vector<char32_t> decodeUtf8(std::string_view s) {
         char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
-            if (i + k >= s.size()) { ok = false; break; }
+            if (i + k >= s.size()) {
+                ok = false;
+                break;
+            }
             auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80) { ok = false; break; }
+            if ((c & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (c & 0x3F);
         }
         static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
@@ -86,8 +92,7 @@ FT_Pos advanceOf(FT_Face face, char32_t c) {
     return static_cast<FT_Pos>(face->glyph->linearHoriAdvance >> 10);
 }
 
-void breakParagraph(FT_Face face, const std::vector<char32_t>& p, FT_Pos maxWidth,
-                    std::vector<Line>& out) {
+void breakParagraph(FT_Face face, const std::vector<char32_t>& p, FT_Pos maxWidth, std::vector<Line>& out) {
     std::vector<FT_Pos> adv(p.size());
     for (size_t k = 0; k < p.size(); ++k) adv[k] = advanceOf(face, p[k]);
     auto push = [&](size_t from, size_t to) {

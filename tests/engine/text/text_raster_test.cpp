@@ -1,3 +1,5 @@
+#include "engine/text/text_raster.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include "engine/base/log.h"
 #include "engine/store/file_utils.h"
 #include "engine/text/font_library.h"
-#include "engine/text/text_raster.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

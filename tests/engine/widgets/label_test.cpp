@@ -1,9 +1,10 @@
+#include "engine/scene/label.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
-#include "engine/scene/label.h"
 
 using namespace engine;
 
@@ -62,8 +63,8 @@ TEST_F(LabelTest, TextureWidthFollowsTextAndFontSize) {
 
 TEST_F(LabelTest, DimensionsWrapWordsAndFixTheSize) {
     Label* one = Label::create("Are you sure you want to clear all?", "Verdana", 30);
-    Label* l = Label::create("Are you sure you want to clear all?", "Verdana", 30, {250, 0},
-                             TextHAlignment::Center);
+    Label* l =
+        Label::create("Are you sure you want to clear all?", "Verdana", 30, {250, 0}, TextHAlignment::Center);
     EXPECT_EQ(textureWidth(l), 250);
     ASSERT_GE(l->getLines().size(), 2u);
     EXPECT_EQ(l->getContentSize().height, one->getContentSize().height * l->getLines().size());

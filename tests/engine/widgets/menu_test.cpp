@@ -1,3 +1,5 @@
+#include "engine/scene/menu.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "engine/render/image.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/layer.h"
-#include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
 #include "engine/store/file_utils.h"
 #include "support/engine/engine_fixture.h"
@@ -35,7 +36,8 @@ protected:
     }
     // A plain item of w x h centred at p that counts its firings.
     MenuItem* item(Point p, Size s = {100, 50}) {
-        MenuItem* i = MenuItem::create([this](Ref* sender) { fired.push_back(static_cast<MenuItem*>(sender)); });
+        MenuItem* i =
+            MenuItem::create([this](Ref* sender) { fired.push_back(static_cast<MenuItem*>(sender)); });
         i->setContentSize(s);
         i->setPosition(p);
         return i;
@@ -83,7 +85,8 @@ TEST_F(MenuTest, HitRules) {
         c.setup(m, it, holder);
         tap({230, 310});
         EXPECT_EQ(fired.size(), c.fires ? 1u : 0u);
-        EXPECT_EQ(itemForTouch(m, {230, 310}) != nullptr && isShownWithAncestors(m) && m->isEnabled(), c.fires);
+        EXPECT_EQ(itemForTouch(m, {230, 310}) != nullptr && isShownWithAncestors(m) && m->isEnabled(),
+                  c.fires);
         holder->removeFromParent();
         step();
     }

@@ -1,3 +1,5 @@
+#include "engine/scene/particle_system.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -8,7 +10,6 @@
 #include "engine/base/log.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
-#include "engine/scene/particle_system.h"
 #include "engine/store/file_utils.h"
 #include "support/engine/engine_fixture.h"
 
@@ -51,23 +52,34 @@ std::vector<uint8_t> tinyPng(unsigned w, unsigned h) { return Image(w, h, 0xff80
 // A particle file in the designer's layout; `keys` override or add entries.
 std::string particlePlist(std::map<std::string, std::string> keys) {
     std::map<std::string, std::string> base = {
-        {"maxParticles", "<real>50</real>"},        {"duration", "<real>-1</real>"},
-        {"particleLifespan", "<real>1</real>"},     {"particleLifespanVariance", "<real>0</real>"},
-        {"emitterType", "<real>0</real>"},          {"angle", "<real>90</real>"},
-        {"angleVariance", "<real>0</real>"},        {"speed", "<real>0</real>"},
-        {"speedVariance", "<real>0</real>"},        {"gravityx", "<real>0</real>"},
-        {"gravityy", "<real>0</real>"},             {"sourcePositionx", "<real>100</real>"},
-        {"sourcePositiony", "<real>200</real>"},    {"sourcePositionVariancex", "<real>0</real>"},
-        {"sourcePositionVariancey", "<real>0</real>"}, {"startParticleSize", "<real>16</real>"},
-        {"finishParticleSize", "<real>4</real>"},   {"startColorRed", "<real>1</real>"},
-        {"startColorGreen", "<real>0.5</real>"},    {"startColorBlue", "<real>0.25</real>"},
-        {"startColorAlpha", "<real>1</real>"},      {"finishColorAlpha", "<real>0</real>"},
-        {"blendFuncSource", "<integer>770</integer>"}, {"blendFuncDestination", "<integer>1</integer>"},
+        {"maxParticles", "<real>50</real>"},
+        {"duration", "<real>-1</real>"},
+        {"particleLifespan", "<real>1</real>"},
+        {"particleLifespanVariance", "<real>0</real>"},
+        {"emitterType", "<real>0</real>"},
+        {"angle", "<real>90</real>"},
+        {"angleVariance", "<real>0</real>"},
+        {"speed", "<real>0</real>"},
+        {"speedVariance", "<real>0</real>"},
+        {"gravityx", "<real>0</real>"},
+        {"gravityy", "<real>0</real>"},
+        {"sourcePositionx", "<real>100</real>"},
+        {"sourcePositiony", "<real>200</real>"},
+        {"sourcePositionVariancex", "<real>0</real>"},
+        {"sourcePositionVariancey", "<real>0</real>"},
+        {"startParticleSize", "<real>16</real>"},
+        {"finishParticleSize", "<real>4</real>"},
+        {"startColorRed", "<real>1</real>"},
+        {"startColorGreen", "<real>0.5</real>"},
+        {"startColorBlue", "<real>0.25</real>"},
+        {"startColorAlpha", "<real>1</real>"},
+        {"finishColorAlpha", "<real>0</real>"},
+        {"blendFuncSource", "<integer>770</integer>"},
+        {"blendFuncDestination", "<integer>1</integer>"},
         {"positionType", "<integer>0</integer>"},
     };
     for (auto& [k, v] : keys) base[k] = v;
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
     for (auto& [k, v] : base)
         if (!v.empty()) xml += "  <key>" + k + "</key>" + v + "\n";
     return xml + "</dict>\n</plist>\n";
@@ -107,10 +119,11 @@ protected:
 };
 
 TEST_F(ParticleSystemTest, ReadsTheDesignerKeysAndEmbeddedGzipTexture) {
-    write("burst.plist", particlePlist({{"textureImageData", "<string>" + base64(gzip(tinyPng(3, 5))) + "</string>"},
-                                        {"textureFileName", "<string>missing_star.png</string>"},
-                                        {"tangentialAcceleration", "<real>12</real>"},
-                                        {"radialAccelVariance", "<real>3</real>"}}));
+    write("burst.plist",
+          particlePlist({{"textureImageData", "<string>" + base64(gzip(tinyPng(3, 5))) + "</string>"},
+                         {"textureFileName", "<string>missing_star.png</string>"},
+                         {"tangentialAcceleration", "<real>12</real>"},
+                         {"radialAccelVariance", "<real>3</real>"}}));
     ParticleSystem* p = add("burst.plist");
     const ParticleConfig& c = p->getConfig();
     EXPECT_EQ(c.maxParticles, 50u);
@@ -146,7 +159,8 @@ TEST_F(ParticleSystemTest, TextureComesFromAFileBesideThePlistOrPlainEmbeddedPng
     ASSERT_NE(beside->getTexture(), nullptr);
     EXPECT_EQ(beside->getTexture()->getPixelsWide(), 7u);
 
-    write("plain.plist", particlePlist({{"textureImageData", "<string>" + base64(tinyPng(4, 2)) + "</string>"}}));
+    write("plain.plist",
+          particlePlist({{"textureImageData", "<string>" + base64(tinyPng(4, 2)) + "</string>"}}));
     ParticleSystem* plain = add("plain.plist");
     ASSERT_NE(plain->getTexture(), nullptr);
     EXPECT_EQ(plain->getTexture()->getPixelsHigh(), 2u);
@@ -162,7 +176,8 @@ TEST_F(ParticleSystemTest, BadFilesGiveOneLogLineAndAnEmptySystem) {
     const std::vector<Case> cases = {
         {"broken.plist", "<plist><dict><key>maxParticles</key><real>5</real>", "broken.plist"},
         {"array.plist", "<plist><array><string>x</string></array></plist>", "not a particle file"},
-        {"nokeys.plist", "<plist><dict><key>duration</key><real>1</real></dict></plist>", "not a particle file"},
+        {"nokeys.plist", "<plist><dict><key>duration</key><real>1</real></dict></plist>",
+         "not a particle file"},
         {"absent.plist", "", "absent.plist"},
     };
     for (const Case& c : cases) {
@@ -227,8 +242,10 @@ TEST_F(ParticleSystemTest, FreeParticlesStayInTheWorldWhenTheEmitterMoves) {
 }
 
 TEST_F(ParticleSystemTest, GravityModeMovesParticlesAlongTheirAngle) {
-    write("up.plist", particlePlist({{"speed", "<real>100</real>"}, {"gravityx", "<real>-50</real>"},
-                                     {"maxParticles", "<real>1</real>"}, {"particleLifespan", "<real>5</real>"},
+    write("up.plist", particlePlist({{"speed", "<real>100</real>"},
+                                     {"gravityx", "<real>-50</real>"},
+                                     {"maxParticles", "<real>1</real>"},
+                                     {"particleLifespan", "<real>5</real>"},
                                      {"emissionRate", "<real>1000</real>"}}));
     ParticleSystem* p = add("up.plist");
     runFor(1.0);
@@ -239,9 +256,12 @@ TEST_F(ParticleSystemTest, GravityModeMovesParticlesAlongTheirAngle) {
 }
 
 TEST_F(ParticleSystemTest, RadiusModeShrinksTheOrbit) {
-    write("orbit.plist", particlePlist({{"emitterType", "<real>1</real>"}, {"maxRadius", "<real>80</real>"},
-                                        {"minRadius", "<real>0</real>"}, {"rotatePerSecond", "<real>180</real>"},
-                                        {"maxParticles", "<real>1</real>"}, {"particleLifespan", "<real>2</real>"},
+    write("orbit.plist", particlePlist({{"emitterType", "<real>1</real>"},
+                                        {"maxRadius", "<real>80</real>"},
+                                        {"minRadius", "<real>0</real>"},
+                                        {"rotatePerSecond", "<real>180</real>"},
+                                        {"maxParticles", "<real>1</real>"},
+                                        {"particleLifespan", "<real>2</real>"},
                                         {"emissionRate", "<real>1000</real>"}}));
     ParticleSystem* p = add("orbit.plist");
     EXPECT_EQ(p->getEmitterMode(), ParticleConfig::Mode::Radius);
@@ -254,7 +274,8 @@ TEST_F(ParticleSystemTest, RadiusModeShrinksTheOrbit) {
 }
 
 TEST_F(ParticleSystemTest, DurationStopsEmissionButTheSystemStaysAndCanRestart) {
-    write("once.plist", particlePlist({{"duration", "<real>0.2</real>"}, {"particleLifespan", "<real>0.5</real>"},
+    write("once.plist", particlePlist({{"duration", "<real>0.2</real>"},
+                                       {"particleLifespan", "<real>0.5</real>"},
                                        {"emissionRate", "<real>100</real>"}}));
     ParticleSystem* p = add("once.plist");
     EXPECT_TRUE(p->isActive());
@@ -298,10 +319,14 @@ TEST_F(ParticleSystemTest, DrawsTintedQuadsAroundTheEmitter) {
     Image white(4, 4, 0xffffffffu);
     write("dot.plist",
           particlePlist({{"textureImageData", "<string>" + base64(gzip(white.encodePng())) + "</string>"},
-                         {"sourcePositionx", "<real>20</real>"}, {"sourcePositiony", "<real>40</real>"},
-                         {"startParticleSize", "<real>10</real>"}, {"finishParticleSize", "<real>10</real>"},
-                         {"startColorGreen", "<real>0</real>"}, {"startColorBlue", "<real>0</real>"},
-                         {"finishColorRed", "<real>1</real>"}, {"finishColorAlpha", "<real>1</real>"},
+                         {"sourcePositionx", "<real>20</real>"},
+                         {"sourcePositiony", "<real>40</real>"},
+                         {"startParticleSize", "<real>10</real>"},
+                         {"finishParticleSize", "<real>10</real>"},
+                         {"startColorGreen", "<real>0</real>"},
+                         {"startColorBlue", "<real>0</real>"},
+                         {"finishColorRed", "<real>1</real>"},
+                         {"finishColorAlpha", "<real>1</real>"},
                          {"blendFuncSource", "<integer>1</integer>"},
                          {"blendFuncDestination", "<integer>771</integer>"}}));
     ParticleSystem* p = add("dot.plist");

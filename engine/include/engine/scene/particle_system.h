@@ -47,27 +47,28 @@ struct ParticleConfig {
     float angle = 0, angleVar = 0;                   // angle(+Variance), degrees
     Point sourcePosition;                            // sourcePositionx/y: the node's position
     Point sourcePositionVar;                         // sourcePositionVariancex/y
-    Color4F startColor{0, 0, 0, 0}, startColorVar{0, 0, 0, 0};    // startColor{Red,Green,Blue,Alpha}(+Variance...)
+    Color4F startColor{0, 0, 0, 0},
+        startColorVar{0, 0, 0, 0};  // startColor{Red,Green,Blue,Alpha}(+Variance...)
     Color4F finishColor{0, 0, 0, 0}, finishColorVar{0, 0, 0, 0};  // finishColor...
-    float startSize = 0, startSizeVar = 0;           // startParticleSize(+Variance)
-    float finishSize = -1, finishSizeVar = 0;        // finishParticleSize(+Variance); -1: keep the start size
-    float startSpin = 0, startSpinVar = 0;           // rotationStart(+Variance)
-    float endSpin = 0, endSpinVar = 0;               // rotationEnd(+Variance)
-    BlendFunc blend = BlendFunc::premultiplied();    // blendFuncSource/Destination
+    float startSize = 0, startSizeVar = 0;                        // startParticleSize(+Variance)
+    float finishSize = -1, finishSizeVar = 0;      // finishParticleSize(+Variance); -1: keep the start size
+    float startSpin = 0, startSpinVar = 0;         // rotationStart(+Variance)
+    float endSpin = 0, endSpinVar = 0;             // rotationEnd(+Variance)
+    BlendFunc blend = BlendFunc::premultiplied();  // blendFuncSource/Destination
     // Gravity mode
-    Point gravity;                                   // gravityx/y
-    float speed = 0, speedVar = 0;                   // speed(+Variance)
-    float radialAccel = 0, radialAccelVar = 0;       // radialAcceleration(+Variance)
+    Point gravity;                                      // gravityx/y
+    float speed = 0, speedVar = 0;                      // speed(+Variance)
+    float radialAccel = 0, radialAccelVar = 0;          // radialAcceleration(+Variance)
     float tangentialAccel = 0, tangentialAccelVar = 0;  // tangentialAcceleration(+Variance)
     // Radius mode
-    float startRadius = 0, startRadiusVar = 0;       // maxRadius(+Variance)
-    float endRadius = 0, endRadiusVar = 0;           // minRadius(+Variance)
+    float startRadius = 0, startRadiusVar = 0;          // maxRadius(+Variance)
+    float endRadius = 0, endRadiusVar = 0;              // minRadius(+Variance)
     float rotatePerSecond = 0, rotatePerSecondVar = 0;  // rotatePerSecond(+Variance)
     // Texture: a file name (looked up beside the plist, then in the asset
     // folders) and/or the PNG bytes embedded in the file (already base64
     // decoded and, if they were gzip'd, inflated).
-    std::string textureFileName;                     // textureFileName
-    std::vector<uint8_t> textureImageData;           // textureImageData
+    std::string textureFileName;            // textureFileName
+    std::vector<uint8_t> textureImageData;  // textureImageData
 
     // Reads a parsed plist dictionary. False (with `error` set) when the
     // value is not a particle dictionary.
@@ -84,8 +85,8 @@ public:
     using PositionType = ParticleConfig::PositionType;
 
     struct Particle {
-        Point pos;          // offset from the emission origin, node units
-        Point origin;       // Free: world point of emission; Relative: parent point
+        Point pos;     // offset from the emission origin, node units
+        Point origin;  // Free: world point of emission; Relative: parent point
         Color4F color;
         Color4F deltaColor;
         float size = 0, deltaSize = 0;
