@@ -51,7 +51,10 @@ void ActionInterval::step(float dt) {
 
 float ActionInterval::getOverflow() const {
     if (!isDone()) return 0;
-    return static_cast<float>(std::max(0.0, elapsed_ - duration_));
+    // Leftovers within the epsilon are float dust of the frame times: a next
+    // step given them would start a hair past its start value.
+    double over = elapsed_ - duration_;
+    return over > kTimeEpsilon ? static_cast<float>(over) : 0.0f;
 }
 
 void ActionInstant::startWithTarget(Node* target) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
+#include "engine/scene/sprite.h"
 
 namespace engine {
 
@@ -64,6 +65,24 @@ void RemoveSelf::update(float) {
     if (!target_) return;
     RefPtr<Node> node(target_);
     node->removeFromParentAndCleanup(cleanup_);
+}
+
+FlipX* FlipX::create(bool flip) { return createWith<FlipX>(flip); }
+bool FlipX::init(bool flip) {
+    flip_ = flip;
+    return true;
+}
+void FlipX::update(float) {
+    if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setFlipX(flip_);
+}
+
+FlipY* FlipY::create(bool flip) { return createWith<FlipY>(flip); }
+bool FlipY::init(bool flip) {
+    flip_ = flip;
+    return true;
+}
+void FlipY::update(float) {
+    if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setFlipY(flip_);
 }
 
 }  // namespace engine

@@ -91,4 +91,31 @@ private:
     bool cleanup_ = true;
 };
 
+// Mirrors a sprite's picture (other nodes are left alone).
+class FlipX : public ActionInstant {
+public:
+    static FlipX* create(bool flip);
+    bool init(bool flip);
+    void update(float t) override;
+    FlipX* clone() const override { return create(flip_); }
+    FlipX* reverse() const override { return create(!flip_); }
+    const char* className() const override { return "FlipX"; }
+
+private:
+    bool flip_ = false;
+};
+
+class FlipY : public ActionInstant {
+public:
+    static FlipY* create(bool flip);
+    bool init(bool flip);
+    void update(float t) override;
+    FlipY* clone() const override { return create(flip_); }
+    FlipY* reverse() const override { return create(!flip_); }
+    const char* className() const override { return "FlipY"; }
+
+private:
+    bool flip_ = false;
+};
+
 }  // namespace engine
