@@ -1,0 +1,185 @@
+#include "shell_fixture.h"
+
+#include "kit/BannerRoom.h"
+#include "kit/HostCallbacks.h"
+
+#include <engine/host/callbacks.h>
+#include <engine/scene/scene.h>
+
+#include <cmath>
+#include <limits>
+#include <thread>
+
+using engine::host::CallbackKind;
+using engine::host::postCallback;
+
+TEST(BannerArithmetic, WorkedValues) {
+    struct Case {
+        float scalePixels;
+        bool bottom;
+        float scale;
+    } cases[] = {
+        {96, true, 0.97f}, {100, true, 1.01f}, {1, true, 0.02f}, {-119, false, 1.18f},
+        {96, false, 0.97f}, {0, true, 0.01f},
+    };
+    for (auto c : cases)
+        EXPECT_FLOAT_EQ(BannerRoom::scaleFor(c.scalePixels, c.bottom), c.scale)
+            << c.scalePixels << (c.bottom ? " bottom" : " top");
+    EXPECT_LT(BannerRoom::scaleFor(-120, true), 0.0f) << "a room that no scene can take";
+}
+
+TEST(BannerArithmetic, OnlyAWholeDecimalNumberIsAReport) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"95", 95},         {"  95", 95},      {"95 \n", 95},     {"-120", -120},
+        {"+7", 7},          {"0", 0},          {"-0", 0},         {"2147483647", 2147483647},
+        {"", std::nullopt}, {"   ", std::nullopt}, {"abc", std::nullopt}, {"95abc", std::nullopt},
+        {"9 5", std::nullopt}, {"1.5", std::nullopt}, {"2147483648", std::nullopt},
+        {"-99999999999", std::nullopt}, {"+-5", std::nullopt}, {"++5", std::nullopt},
+        {"-", std::nullopt}, {"0x10", std::nullopt},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(BannerRoom::parseReport(text), want) << '"' << text << '"';
+}
+
+class BannerRoomTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        launch();
+    }
+    engine::Scene* newScene() { return engine::Scene::create(); }
+    void report(const std::string& text) {
+        postCallback(CallbackKind::BannerScale, text);
+        step();  // queued callbacks run first thing in the frame
+    }
+};
+
+TEST_F(BannerRoomTest, NoReportKeepsEverySceneAtOneAnchoredAtTheTop) {
+    for (int i = 0; i < 3; ++i) {
+        runScene(newScene());
+        EXPECT_FLOAT_EQ(runningScene()->getScaleY(), 1.0f);
+        EXPECT_EQ(runningScene()->getAnchorPoint(), engine::Point(0.5f, 1.0f));
+    }
+}
+
+TEST_F(BannerRoomTest, ReportSqueezesTheSceneTowardItsTopAndTheNextSceneStartsThere) {
+    engine::Scene* first = runningScene();
+    report("95");
+    EXPECT_FLOAT_EQ(ScalePixels, 96.0f);
+    EXPECT_TRUE(logContains("95 View Scale"));
+    EXPECT_TRUE(logContains("Scale : 0.970000"));
+    EXPECT_FALSE(logContains("Scale :e"));
+    EXPECT_EQ(first->getAnchorPoint(), engine::Point(0.5f, 1.0f));
+    EXPECT_EQ(first->getNumberOfRunningActions(), 1u);
+    EXPECT_FLOAT_EQ(settings().getFloatForKey("Scale_Ratio"), 0.97f) << "stored at once";
+    runFor(0.25);
+    EXPECT_GT(first->getScaleY(), 0.97f);
+    EXPECT_LT(first->getScaleY(), 1.0f);
+    runFor(0.25);
+    EXPECT_FLOAT_EQ(first->getScaleY(), 0.97f);
+    EXPECT_FLOAT_EQ(first->getScaleX(), 1.0f);
+
+    engine::Scene* next = newScene();
+    runScene(next);
+    EXPECT_FLOAT_EQ(next->getScaleY(), 0.97f) << "no animation for the next scene";
+    EXPECT_EQ(next->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(BannerRoomTest, SameReportTwiceChangesNothingTheSecondTime) {
+    report("95");
+    runFor(0.6);
+    settings().setFloatForKey("Scale_Ratio", 0.5f);  // a write would overwrite this
+    report("95");
+    EXPECT_EQ(runningScene()->getNumberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(settings().getFloatForKey("Scale_Ratio"), 0.5f);
+}
+
+TEST_F(BannerRoomTest, NinetyNineGivesMoreThanOne) {
+    report("99");
+    runFor(0.5);
+    EXPECT_FLOAT_EQ(runningScene()->getScaleY(), 1.01f);
+}
+
+TEST_F(BannerRoomTest, BannerOnTopAnchorsAtTheBottomEdge) {
+    settings().setBoolForKey("Ad_Gravity_Bottom", false);
+    engine::Scene* next = newScene();
+    EXPECT_EQ(next->getAnchorPoint(), engine::Point(0.5f, 0.0f)) << "read at construction";
+    runScene(next);
+    report("-120");
+    EXPECT_FLOAT_EQ(ScalePixels, -119.0f);
+    EXPECT_TRUE(logContains("Scale :e -119.000000"));
+    EXPECT_EQ(next->getAnchorPoint(), engine::Point(0.5f, 0.0f));
+    runFor(0.5);
+    EXPECT_FLOAT_EQ(next->getScaleY(), 1.18f);
+}
+
+TEST_F(BannerRoomTest, ReplacingMidSqueezeSnapsTheOutgoingSceneBack) {
+    engine::Scene* first = runningScene();
+    first->retain();
+    report("95");
+    runFor(0.25);
+    engine::Scene* next = newScene();
+    runScene(next);
+    EXPECT_FLOAT_EQ(first->getScaleY(), 1.0f);
+    EXPECT_EQ(first->getNumberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(next->getScaleY(), 0.97f);
+    first->release();
+}
+
+TEST_F(BannerRoomTest, PushTakesTheStoredScaleToo) {
+    report("95");
+    runFor(0.5);
+    engine::Scene* pushed = newScene();
+    director().pushScene(pushed);
+    step();
+    EXPECT_EQ(runningScene(), pushed);
+    EXPECT_FLOAT_EQ(pushed->getScaleY(), 0.97f);
+}
+
+TEST_F(BannerRoomTest, TextThatIsNotANumberIsLoggedAndIgnored) {
+    for (const char* text : {"", "abc", "95px", "99999999999"}) {
+        engine::logbook::clear();
+        report(text);
+        EXPECT_FLOAT_EQ(ScalePixels, 100.0f) << text;
+        EXPECT_TRUE(logContains("banner report ignored, not a whole number")) << text;
+        EXPECT_FALSE(logContains("View Scale")) << text;
+        EXPECT_EQ(runningScene()->getNumberOfRunningActions(), 0u) << text;
+    }
+    EXPECT_FLOAT_EQ(settings().getFloatForKey("Scale_Ratio"), 1.0f);
+}
+
+TEST_F(BannerRoomTest, ScaleThatNoSceneCanTakeIsLoggedAndIgnored) {
+    report("-105");  // 0.01 * -104 + 0.01 < 0 with the banner at the bottom
+    EXPECT_TRUE(logContains("banner scale"));
+    EXPECT_TRUE(logContains("ignored"));
+    EXPECT_EQ(runningScene()->getNumberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(runningScene()->getScaleY(), 1.0f);
+    EXPECT_FLOAT_EQ(settings().getFloatForKey("Scale_Ratio"), 1.0f);
+    report("0");  // ScalePixels 1: the smallest room the host may give
+    runFor(0.5);
+    EXPECT_FLOAT_EQ(runningScene()->getScaleY(), 0.02f);
+}
+
+TEST_F(BannerRoomTest, UnusableStoredScaleFallsBackToOne) {
+    for (float bad : {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN()}) {
+        settings().setFloatForKey("Scale_Ratio", bad);
+        engine::Scene* next = newScene();
+        runScene(next);
+        EXPECT_FLOAT_EQ(next->getScaleY(), 1.0f) << bad;
+    }
+    EXPECT_TRUE(logContains("Scale_Ratio"));
+}
+
+TEST_F(BannerRoomTest, CallbackFromAnotherThreadRunsOnTheEngineThreadNextFrame) {
+    std::thread([] { postCallback(CallbackKind::BannerScale, "95"); }).join();
+    EXPECT_FLOAT_EQ(ScalePixels, 100.0f) << "nothing happens off the engine thread";
+    step();
+    EXPECT_FLOAT_EQ(ScalePixels, 96.0f);
+    EXPECT_EQ(runningScene()->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(ShellTest, BannerReportBeforeAnySceneDoesNothing) {
+    HostCallbacks::ScaleMyView("95");
+    EXPECT_FLOAT_EQ(ScalePixels, 100.0f);
+    EXPECT_TRUE(logContains("no scene is running yet"));
+    EXPECT_FALSE(settings().hasKey("Scale_Ratio"));
+}

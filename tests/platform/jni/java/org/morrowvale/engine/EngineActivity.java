@@ -1,0 +1,7 @@
+package org.morrowvale.engine;
+
+import mvtest.Recorder;
+
+public class EngineActivity {
+    public static void showInterstitialAd() { Recorder.record("showInterstitialAd"); }
+}
