@@ -48,8 +48,9 @@ public:
 
     const std::string& error() const { return error_; }
 
-    // Largest side accepted when decoding, against hostile headers.
-    static constexpr unsigned kMaxSide = 16384;
+    // Largest side accepted (decoding, textures), so that a hostile header
+    // cannot ask for gigabytes; the game's art is at most screen-sized.
+    static constexpr unsigned kMaxSide = 8192;
 
 private:
     unsigned width_ = 0, height_ = 0;
