@@ -3,6 +3,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/actions/action_manager.h"
+#include "engine/actions/animate.h"
 #include "engine/actions/composite_actions.h"
 #include "engine/actions/ease.h"
 #include "engine/actions/instant_actions.h"
