@@ -1,8 +1,10 @@
 #include "shell/SplashScreen.h"
 
 #include "kit/demoClass.h"
+#include "shell/Globals.h"
 
 #include <engine/base/log.h>
+#include <engine/scene/sprite.h>
 
 SplashScreen* SplashScreen::create() {
     return engine::createWith<SplashScreen>();
@@ -20,5 +22,11 @@ bool SplashScreen::init() {
     demoClass::VEYPromotion_HideMoreButton();
     demoClass::VEYPromotion_ShowHomeScreenPopup(false);
     setTouchEnabled(true);
+    if (engine::Sprite* image = engine::Sprite::create("Default.png")) {
+        image->setPosition(designPoint(384, 512));
+        image->setScaleX(designFactorX());
+        image->setScaleY(designFactorY());
+        addChild(image);
+    }
     return true;
 }
