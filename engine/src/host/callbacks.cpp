@@ -49,6 +49,12 @@ void setCallbackHandler(CallbackHandler h) {
 }
 
 std::size_t drainCallbacks() {
+    {
+        // Most frames have nothing queued; an empty deque still allocates.
+        Queue& q = queue();
+        std::lock_guard lock(q.mutex);
+        if (q.items.empty()) return 0;
+    }
     std::deque<HostCallback> batch;
     {
         Queue& q = queue();
