@@ -8,11 +8,10 @@
 namespace engine::skeleton {
 namespace {
 
+// Into [-180, 180]; cheap for the usual case of an angle already there.
 float wrapDegrees(float d) {
-    d = std::fmod(d, 360.0f);
-    if (d > 180) d -= 360;
-    else if (d < -180) d += 360;
-    return d;
+    if (d >= -180 && d <= 180) return d;
+    return d - 360 * std::floor((d + 180) / 360);
 }
 
 float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
@@ -130,7 +129,7 @@ void RotateTimeline::apply(Skeleton& skeleton, float time) const {
     float r;
     if (!sampleAngle(time, r)) return;
     Bone& bone = skeleton.bones()[static_cast<std::size_t>(bone_)];
-    bone.rotation = bone.data().rotation + wrapDegrees(r);
+    bone.rotation = bone.data().rotation + r;
 }
 
 void BoneVectorTimeline::apply(Skeleton& skeleton, float time) const {

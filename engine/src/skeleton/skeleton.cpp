@@ -12,11 +12,10 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegRad = kPi / 180.0f;
 constexpr float kRadDeg = 180.0f / kPi;
 
+// Into [-180, 180]; cheap for the usual case of an angle already there.
 float wrapDegrees(float d) {
-    d = std::fmod(d, 360.0f);
-    if (d > 180) d -= 360;
-    else if (d < -180) d += 360;
-    return d;
+    if (d >= -180 && d <= 180) return d;
+    return d - 360 * std::floor((d + 180) / 360);
 }
 
 }  // namespace
