@@ -37,8 +37,9 @@ TEST_F(Composite, SequenceListEndsAtTheFirstNull) {
     node->runAction(s);
     node->runAction(Sequence::create(std::vector<FiniteTimeAction*>{count(), count(), count()}));
     node->runAction(Sequence::createWithTwoActions(count(), count()));
+    node->runAction(Spawn::create(count(), count(), NULL));
     step();
-    EXPECT_EQ(calls, 7);
+    EXPECT_EQ(calls, 9);
 }
 
 TEST_F(Composite, EmptyCompositesCompleteAtOnce) {

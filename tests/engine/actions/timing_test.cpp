@@ -88,6 +88,36 @@ TEST_F(ActionTiming, ZeroDurationStepsCompleteWithTheStepBeforeThem) {
     EXPECT_EQ(fired, (std::vector<unsigned long>{30, 30, 60}));
 }
 
+// Built like the game's z-order action: derived from the interval action,
+// never given a duration, acting at its start.
+class ReorderAtStart : public ActionInterval {
+public:
+    static ReorderAtStart* create(int z) { return createWith<ReorderAtStart>(z); }
+    bool init(int z) {
+        z_ = z;
+        return true;
+    }
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        if (target->getParent()) target->getParent()->reorderChild(target, z_);
+    }
+    ReorderAtStart* clone() const override { return create(z_); }
+
+private:
+    int z_ = 0;
+};
+
+TEST_F(ActionTiming, DerivedActionWithoutDurationEndsWithTheStepBeforeIt) {
+    node->runAction(Sequence::create(MoveTo::create(0.5f, {1, 1}), ReorderAtStart::create(9), FadeTo::create(0, 7),
+                                     nullptr));
+    step(29);
+    EXPECT_EQ(node->getZOrder(), 0);
+    step();
+    EXPECT_EQ(node->getZOrder(), 9);
+    EXPECT_EQ(node->getOpacity(), 7);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionTiming, InstantRunDirectlyActsAtTheNextStep) {
     int calls = 0;
     node->runAction(Place::create({40, 50}));

@@ -8,6 +8,7 @@
 
 #include <concepts>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "engine/actions/action.h"
@@ -15,14 +16,24 @@
 
 namespace engine {
 
+// An argument of a null-terminated action list: an action, nullptr, or NULL
+// (which is an integer in C++).
+template <class A>
+concept ActionListItem = std::convertible_to<A, FiniteTimeAction*> || std::is_integral_v<A>;
+
+template <class A>
+FiniteTimeAction* actionListItem(A a) {
+    if constexpr (std::is_integral_v<A>) return nullptr;
+    else return a;
+}
+
 // Runs its actions one after the other. create(a, b, ..., nullptr): the list
 // ends at the first null.
 class Sequence : public ActionInterval {
 public:
-    template <class... A>
-        requires(std::convertible_to<A, FiniteTimeAction*> && ...)
+    template <ActionListItem... A>
     static Sequence* create(A... actions) {
-        return createFromList({static_cast<FiniteTimeAction*>(actions)...});
+        return createFromList({actionListItem(actions)...});
     }
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
@@ -57,10 +68,9 @@ private:
 // Runs its actions together; it lasts as long as the longest.
 class Spawn : public ActionInterval {
 public:
-    template <class... A>
-        requires(std::convertible_to<A, FiniteTimeAction*> && ...)
+    template <ActionListItem... A>
     static Spawn* create(A... actions) {
-        return createFromList({static_cast<FiniteTimeAction*>(actions)...});
+        return createFromList({actionListItem(actions)...});
     }
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
