@@ -1,7 +1,5 @@
 #include "kit/BannerRoom.h"
 
-#include "shell/Globals.h"
-
 #include <engine/actions/interval_actions.h>
 #include <engine/base/log.h>
 #include <engine/director/director.h>
@@ -12,17 +10,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "shell/Globals.h"
+
 namespace BannerRoom {
 
 namespace {
 
-bool bannerAtBottom() {
-    return engine::Settings::getInstance()->getBoolForKey("Ad_Gravity_Bottom");
-}
+bool bannerAtBottom() { return engine::Settings::getInstance()->getBoolForKey("Ad_Gravity_Bottom"); }
 
-bool usableScale(float s) {
-    return std::isfinite(s) && s > 0;
-}
+bool usableScale(float s) { return std::isfinite(s) && s > 0; }
 
 // The stored vertical scale. The launch writes 1.0; a value that could not
 // show a scene (missing, zero, negative, not a number) falls back to 1.

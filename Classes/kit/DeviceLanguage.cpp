@@ -1,19 +1,19 @@
 #include "kit/DeviceLanguage.h"
 
-#include "kit/demoClass.h"
-#include "shell/Globals.h"
-
 #include <engine/base/log.h>
 #include <engine/host/host.h>
 #include <engine/store/settings.h>
 
 #include <algorithm>
 
+#include "kit/demoClass.h"
+#include "shell/Globals.h"
+
 const std::array<const char*, DeviceLanguageCount> DeviceLanguageCodes = {
-    "ad", "af", "ar", "be", "bg", "bn", "bs", "ca", "cs", "da", "de",  "el", "em", "en",
-    "eo", "es", "et", "fa", "fi", "fr", "he", "hi", " hr", "hu", "id", "it", "ja", "ka",
-    "kn", "ko", "lt", " lv", "mk", "mr", "nl", "no", "pa", "pl", "pt", "px", "ro", "ru",
-    "sk", "sl", "sq", "sr", "sv", "ta", "te", " th", "tr", "uk", "ur", "vi", "zh",
+    "ad", "af", "ar", "be",  "bg", "bn", "bs", "ca",  "cs",  "da", "de", "el", "em", "en",
+    "eo", "es", "et", "fa",  "fi", "fr", "he", "hi",  " hr", "hu", "id", "it", "ja", "ka",
+    "kn", "ko", "lt", " lv", "mk", "mr", "nl", "no",  "pa",  "pl", "pt", "px", "ro", "ru",
+    "sk", "sl", "sq", "sr",  "sv", "ta", "te", " th", "tr",  "uk", "ur", "vi", "zh",
 };
 
 bool isSupportedLanguageID(int id) {
@@ -27,9 +27,7 @@ int languageIDForCode(const std::string& code) {
     return EnglishLanguageID;
 }
 
-int getCurrentLanguageID() {
-    return languageIDForCode(engine::host::current().deviceLanguage());
-}
+int getCurrentLanguageID() { return languageIDForCode(engine::host::current().deviceLanguage()); }
 
 namespace {
 
@@ -41,8 +39,7 @@ bool storedChoice(int& id, bool logDistrust) {
     if (!settings->getBoolForKey("IsLocalAppLanguage")) return false;
     id = settings->getIntegerForKey("MyMultiLanguageID");
     if (isSupportedLanguageID(id)) return true;
-    if (logDistrust)
-        engine::log("stored language %d is not one the game has; using the device language", id);
+    if (logDistrust) engine::log("stored language %d is not one the game has; using the device language", id);
     return false;
 }
 

@@ -5,9 +5,7 @@
 
 namespace {
 // The host's debug log under the bridge's tag.
-void bridgeLog(const char* text) {
-    engine::log("D/GoogleAnalyticsJni: %s", text);
-}
+void bridgeLog(const char* text) { engine::log("D/GoogleAnalyticsJni: %s", text); }
 }  // namespace
 
 void GoogleAnalytics::setTrackerWithTrackingId(const std::string& id) {
@@ -17,6 +15,5 @@ void GoogleAnalytics::setTrackerWithTrackingId(const std::string& id) {
 
 void GoogleAnalytics::sendScreen(const std::string& name) {
     bridgeLog("called");
-    if (!engine::host::current().sendScreen(name))
-        bridgeLog("Failed to find static method of sendScreen");
+    if (!engine::host::current().sendScreen(name)) bridgeLog("Failed to find static method of sendScreen");
 }

@@ -1,24 +1,32 @@
 #include "kit/HostCallbacks.h"
 
-#include "kit/BannerRoom.h"
-#include "kit/demoClass.h"
-#include "shell/Globals.h"
-
 #include <engine/base/log.h>
 #include <engine/director/director.h>
 #include <engine/host/callbacks.h>
 #include <engine/host/host.h>
 #include <engine/store/settings.h>
 
+#include "kit/BannerRoom.h"
+#include "kit/demoClass.h"
+#include "shell/Globals.h"
+
 namespace HostCallbacks {
 
 void install() {
     engine::host::setCallbackHandler([](const engine::host::HostCallback& cb) {
         switch (cb.kind) {
-            case engine::host::CallbackKind::BannerScale: ScaleMyView(cb.text); break;
-            case engine::host::CallbackKind::AdAvailable: isAdColonyAdAvailable(); break;
-            case engine::host::CallbackKind::VideoShown: AdColonyVideoShown(); break;
-            case engine::host::CallbackKind::ShareDone: saveShareCallback(); break;
+            case engine::host::CallbackKind::BannerScale:
+                ScaleMyView(cb.text);
+                break;
+            case engine::host::CallbackKind::AdAvailable:
+                isAdColonyAdAvailable();
+                break;
+            case engine::host::CallbackKind::VideoShown:
+                AdColonyVideoShown();
+                break;
+            case engine::host::CallbackKind::ShareDone:
+                saveShareCallback();
+                break;
         }
     });
 }
@@ -54,8 +62,6 @@ void AdColonyVideoShown() {
     settings->flush();
 }
 
-void saveShareCallback() {
-    engine::log("Sharing Done");
-}
+void saveShareCallback() { engine::log("Sharing Done"); }
 
 }  // namespace HostCallbacks

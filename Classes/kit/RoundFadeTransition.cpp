@@ -1,13 +1,13 @@
 #include "kit/RoundFadeTransition.h"
 
-#include "kit/BannerRoom.h"
-
 #include <engine/actions/composite_actions.h>
 #include <engine/actions/instant_actions.h>
 #include <engine/actions/interval_actions.h>
 #include <engine/base/log.h>
 #include <engine/director/director.h>
 #include <engine/scene/sprite.h>
+
+#include "kit/BannerRoom.h"
 
 namespace {
 

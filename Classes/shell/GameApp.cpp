@@ -1,5 +1,12 @@
 #include "shell/GameApp.h"
 
+#include <engine/audio/audio_engine.h>
+#include <engine/base/log.h>
+#include <engine/director/director.h>
+#include <engine/store/settings.h>
+
+#include <string>
+
 #include "kit/BannerRoom.h"
 #include "kit/DeviceLanguage.h"
 #include "kit/GoogleAnalytics.h"
@@ -7,13 +14,6 @@
 #include "kit/demoClass.h"
 #include "shell/Globals.h"
 #include "shell/SplashScreen.h"
-
-#include <engine/audio/audio_engine.h>
-#include <engine/base/log.h>
-#include <engine/director/director.h>
-#include <engine/store/settings.h>
-
-#include <string>
 
 namespace {
 GameApp* g_app = nullptr;
@@ -28,9 +28,7 @@ GameApp::~GameApp() {
     if (g_app == this) g_app = nullptr;
 }
 
-GameApp* GameApp::getInstance() {
-    return g_app;
-}
+GameApp* GameApp::getInstance() { return g_app; }
 
 void resetSkeletonCacheBookkeeping() {
     auto* settings = engine::Settings::getInstance();
@@ -100,6 +98,4 @@ void GameApp::enterForeground() {
     engine::Audio::instance().resumeAllEffects();
 }
 
-int GameApp::getCurrentLanguageID() const {
-    return ::getCurrentLanguageID();
-}
+int GameApp::getCurrentLanguageID() const { return ::getCurrentLanguageID(); }

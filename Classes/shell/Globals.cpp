@@ -194,13 +194,9 @@ float designFactorY() {
     return h / (w > h ? 768.0f : 1024.0f);
 }
 
-float designFactorUniform() {
-    return (designFactorX() + designFactorY()) / 2;
-}
+float designFactorUniform() { return (designFactorX() + designFactorY()) / 2; }
 
-engine::Point designPoint(float x, float y) {
-    return {x * designFactorX(), y * designFactorY()};
-}
+engine::Point designPoint(float x, float y) { return {x * designFactorX(), y * designFactorY()}; }
 
 engine::Color3B paletteColor(int entry) {
     if (entry < 0 || entry >= PaletteSize) return {0, 0, 0};
@@ -210,11 +206,10 @@ engine::Color3B paletteColor(int entry) {
 
 void fillPalette() {
     static constexpr int rgb[PaletteColours][3] = {
-        {255, 255, 255}, {0, 174, 255},  {33, 158, 413},  {180, 238, 242}, {50, 209, 57},
-        {247, 195, 240}, {253, 177, 103}, {216, 95, 200},  {252, 75, 45},   {135, 40, 174},
-        {255, 238, 107}, {200, 45, 162},  {159, 33, 154},  {132, 4, 37},    {244, 85, 15},
-        {192, 68, 0},    {150, 245, 175}, {254, 248, 151}, {255, 145, 183}, {245, 219, 0},
-        {231, 158, 3},
+        {255, 255, 255}, {0, 174, 255},  {33, 158, 413}, {180, 238, 242}, {50, 209, 57},   {247, 195, 240},
+        {253, 177, 103}, {216, 95, 200}, {252, 75, 45},  {135, 40, 174},  {255, 238, 107}, {200, 45, 162},
+        {159, 33, 154},  {132, 4, 37},   {244, 85, 15},  {192, 68, 0},    {150, 245, 175}, {254, 248, 151},
+        {255, 145, 183}, {245, 219, 0},  {231, 158, 3},
     };
     for (int i = 0; i < PaletteColours; ++i) {
         Rcolor[i] = rgb[i][0];
@@ -227,10 +222,18 @@ void resetGlobals() {
     for (const Entry& e : table()) {
         const int n = e.count();
         switch (e.kind) {
-            case Entry::Int: std::fill_n(static_cast<int*>(e.data), n, 0); break;
-            case Entry::Bool: std::fill_n(static_cast<bool*>(e.data), n, false); break;
-            case Entry::Float: std::fill_n(static_cast<float*>(e.data), n, 0.0f); break;
-            case Entry::SizeXY: *static_cast<engine::Size*>(e.data) = {}; break;
+            case Entry::Int:
+                std::fill_n(static_cast<int*>(e.data), n, 0);
+                break;
+            case Entry::Bool:
+                std::fill_n(static_cast<bool*>(e.data), n, false);
+                break;
+            case Entry::Float:
+                std::fill_n(static_cast<float*>(e.data), n, 0.0f);
+                break;
+            case Entry::SizeXY:
+                *static_cast<engine::Size*>(e.data) = {};
+                break;
         }
     }
     SelectedChotli = kSelectedChotli;
@@ -259,10 +262,17 @@ std::vector<GlobalValue> listGlobals() {
         }
         for (int i = 0; i < n; ++i) {
             switch (e.kind) {
-                case Entry::Int: v.values.push_back(static_cast<int*>(e.data)[i]); break;
-                case Entry::Bool: v.values.push_back(static_cast<bool*>(e.data)[i] ? 1 : 0); break;
-                case Entry::Float: v.values.push_back(static_cast<float*>(e.data)[i]); break;
-                case Entry::SizeXY: break;
+                case Entry::Int:
+                    v.values.push_back(static_cast<int*>(e.data)[i]);
+                    break;
+                case Entry::Bool:
+                    v.values.push_back(static_cast<bool*>(e.data)[i] ? 1 : 0);
+                    break;
+                case Entry::Float:
+                    v.values.push_back(static_cast<float*>(e.data)[i]);
+                    break;
+                case Entry::SizeXY:
+                    break;
             }
         }
         out.push_back(std::move(v));

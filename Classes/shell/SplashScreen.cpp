@@ -1,14 +1,12 @@
 #include "shell/SplashScreen.h"
 
-#include "kit/demoClass.h"
-#include "shell/Globals.h"
-
 #include <engine/base/log.h>
 #include <engine/scene/sprite.h>
 
-SplashScreen* SplashScreen::create() {
-    return engine::createWith<SplashScreen>();
-}
+#include "kit/demoClass.h"
+#include "shell/Globals.h"
+
+SplashScreen* SplashScreen::create() { return engine::createWith<SplashScreen>(); }
 
 engine::Scene* SplashScreen::scene() {
     engine::Scene* scene = engine::Scene::create();

@@ -1,10 +1,5 @@
 #include "jni_entry.h"
 
-#include "jni_host.h"
-#include "jni_support.h"
-
-#include "shell/GameApp.h"
-
 #include <engine/base/geometry.h>
 #include <engine/base/log.h>
 #include <engine/director/director.h>
@@ -13,6 +8,10 @@
 
 #include <chrono>
 #include <memory>
+
+#include "jni_host.h"
+#include "jni_support.h"
+#include "shell/GameApp.h"
 
 namespace {
 
@@ -30,9 +29,7 @@ void makeRenderer(int width, int height) {
 }  // namespace
 
 namespace morrowvale::jni {
-bool applicationStarted() {
-    return g_app != nullptr;
-}
+bool applicationStarted() { return g_app != nullptr; }
 
 void resetForTests() {
     g_app.reset();
@@ -49,7 +46,8 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     return JNI_VERSION_1_4;
 }
 
-JNIEXPORT void JNICALL Java_org_morrowvale_engine_EngineRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {
+JNIEXPORT void JNICALL Java_org_morrowvale_engine_EngineRenderer_nativeInit(JNIEnv*, jclass, jint width,
+                                                                            jint height) {
     if (!g_app) {
         // First surface of the process: start the game once.
         engine::Director::getInstance()->setFrameSize(

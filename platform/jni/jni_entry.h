@@ -13,13 +13,14 @@ extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 
-JNIEXPORT void JNICALL Java_org_morrowvale_engine_EngineRenderer_nativeInit(JNIEnv* env, jclass cls, jint width,
-                                                                           jint height);
+JNIEXPORT void JNICALL Java_org_morrowvale_engine_EngineRenderer_nativeInit(JNIEnv* env, jclass cls,
+                                                                            jint width, jint height);
 JNIEXPORT void JNICALL Java_org_morrowvale_engine_EngineRenderer_nativeRender(JNIEnv* env, jclass cls);
 JNIEXPORT void JNICALL Java_org_morrowvale_engine_EngineRenderer_nativeOnPause(JNIEnv* env, jclass cls);
 JNIEXPORT void JNICALL Java_org_morrowvale_engine_EngineRenderer_nativeOnResume(JNIEnv* env, jclass cls);
 
-JNIEXPORT void JNICALL Java_com_tindrel_morrowvale_AndroidJNI_ScaleMyView(JNIEnv* env, jclass cls, jstring text);
+JNIEXPORT void JNICALL Java_com_tindrel_morrowvale_AndroidJNI_ScaleMyView(JNIEnv* env, jclass cls,
+                                                                          jstring text);
 JNIEXPORT void JNICALL Java_com_tindrel_morrowvale_AndroidJNI_isAdColonyAdAvailable(JNIEnv* env, jclass cls);
 JNIEXPORT void JNICALL Java_com_tindrel_morrowvale_AndroidJNI_AdColonyVideoShown(JNIEnv* env, jclass cls);
 JNIEXPORT void JNICALL Java_com_tindrel_morrowvale_AndroidJNI_saveShareCallback(JNIEnv* env, jclass cls);

@@ -10,13 +10,9 @@ constexpr const char* kActivitySignature = "()Lcom/tindrel/morrowvale/morrowvale
 constexpr const char* kStringArg = "(Ljava/lang/String;)V";
 }  // namespace
 
-bool JniHost::showMoreButton() {
-    return callStatic(classes_.activity, "showMore", kActivitySignature);
-}
+bool JniHost::showMoreButton() { return callStatic(classes_.activity, "showMore", kActivitySignature); }
 
-bool JniHost::hideMoreButton() {
-    return callStatic(classes_.activity, "hideMore", kActivitySignature);
-}
+bool JniHost::hideMoreButton() { return callStatic(classes_.activity, "hideMore", kActivitySignature); }
 
 bool JniHost::setHomeScreenPopup(bool on) {
     return callStatic(classes_.activity, on ? "mainScreenTrue" : "mainScreenFalse", kActivitySignature);
@@ -26,13 +22,9 @@ bool JniHost::setLanguageCode(const std::string& text) {
     return callStatic(classes_.activity, "call_multilang", kStringArg, {text});
 }
 
-bool JniHost::handOverBackKey() {
-    return callStatic(classes_.activity, "getInstance", kActivitySignature);
-}
+bool JniHost::handOverBackKey() { return callStatic(classes_.activity, "getInstance", kActivitySignature); }
 
-bool JniHost::showFullScreenAd() {
-    return callStatic(classes_.engineActivity, "showInterstitialAd", "()V");
-}
+bool JniHost::showFullScreenAd() { return callStatic(classes_.engineActivity, "showInterstitialAd", "()V"); }
 
 bool JniHost::setMultiTouch(bool on) {
     return callStatic(classes_.surfaceView, on ? "multitouchon" : "multitouchoff", "()V");

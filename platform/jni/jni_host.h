@@ -2,9 +2,9 @@
 // The phone's host reached through the JVM: each call of the game becomes a
 // static Java method call on the host class that owns it.
 
-#include "host_classes.h"
-
 #include <engine/host/host.h>
+
+#include "host_classes.h"
 
 namespace morrowvale::jni {
 

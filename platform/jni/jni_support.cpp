@@ -59,13 +59,9 @@ void reportThrow(JNIEnv* env, const char* name) {
 
 }  // namespace
 
-void setJavaVM(JavaVM* vm) {
-    g_vm.store(vm);
-}
+void setJavaVM(JavaVM* vm) { g_vm.store(vm); }
 
-JavaVM* javaVM() {
-    return g_vm.load();
-}
+JavaVM* javaVM() { return g_vm.load(); }
 
 JNIEnv* currentEnv() {
     JavaVM* vm = javaVM();
@@ -103,8 +99,10 @@ jstring newJavaString(JNIEnv* env, const std::string& utf8) {
             uint32_t v = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
             bool ok = i + len <= n;
             for (std::size_t k = 1; ok && k < len; ++k) {
-                if ((s[i + k] & 0xC0) != 0x80) ok = false;
-                else v = (v << 6) | (s[i + k] & 0x3F);
+                if ((s[i + k] & 0xC0) != 0x80)
+                    ok = false;
+                else
+                    v = (v << 6) | (s[i + k] & 0x3F);
             }
             const uint32_t minimum = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
             if (ok && v >= minimum && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
@@ -154,7 +152,8 @@ std::string fromJavaString(JNIEnv* env, jstring s) {
     };
     for (std::size_t i = 0; i < units.size(); ++i) {
         uint32_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
             put(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
@@ -192,9 +191,15 @@ bool callStatic(const char* classPath, const char* name, const char* signature,
             if (jobject result = env->CallStaticObjectMethodA(method.cls(), method.id(), argv))
                 env->DeleteLocalRef(result);
             break;
-        case 'Z': env->CallStaticBooleanMethodA(method.cls(), method.id(), argv); break;
-        case 'I': env->CallStaticIntMethodA(method.cls(), method.id(), argv); break;
-        default: env->CallStaticVoidMethodA(method.cls(), method.id(), argv); break;
+        case 'Z':
+            env->CallStaticBooleanMethodA(method.cls(), method.id(), argv);
+            break;
+        case 'I':
+            env->CallStaticIntMethodA(method.cls(), method.id(), argv);
+            break;
+        default:
+            env->CallStaticVoidMethodA(method.cls(), method.id(), argv);
+            break;
     }
     reportThrow(env, name);
 

@@ -1,6 +1,5 @@
-#include <engine/host/callbacks.h>
-
 #include <engine/base/log.h>
+#include <engine/host/callbacks.h>
 
 #include <deque>
 #include <mutex>
@@ -30,10 +29,14 @@ CallbackHandler& handler() {
 
 const char* callbackName(CallbackKind kind) {
     switch (kind) {
-        case CallbackKind::AdAvailable: return "isAdColonyAdAvailable";
-        case CallbackKind::VideoShown: return "AdColonyVideoShown";
-        case CallbackKind::ShareDone: return "saveShareCallback";
-        case CallbackKind::BannerScale: return "ScaleMyView";
+        case CallbackKind::AdAvailable:
+            return "isAdColonyAdAvailable";
+        case CallbackKind::VideoShown:
+            return "AdColonyVideoShown";
+        case CallbackKind::ShareDone:
+            return "saveShareCallback";
+        case CallbackKind::BannerScale:
+            return "ScaleMyView";
     }
     return "unknown";
 }
@@ -44,9 +47,7 @@ void postCallback(CallbackKind kind, std::string text) {
     q.items.push_back(HostCallback{kind, std::move(text)});
 }
 
-void setCallbackHandler(CallbackHandler h) {
-    handler() = std::move(h);
-}
+void setCallbackHandler(CallbackHandler h) { handler() = std::move(h); }
 
 std::size_t drainCallbacks() {
     {

@@ -16,13 +16,9 @@ Host& current() {
     return *s;
 }
 
-void install(std::unique_ptr<Host> host) {
-    slot() = std::move(host);
-}
+void install(std::unique_ptr<Host> host) { slot() = std::move(host); }
 
-RecordingHost* recording() {
-    return dynamic_cast<RecordingHost*>(&current());
-}
+RecordingHost* recording() { return dynamic_cast<RecordingHost*>(&current()); }
 
 RecordingHost& installRecording() {
     auto host = std::make_unique<RecordingHost>();

@@ -1,14 +1,13 @@
-#include "shell_fixture.h"
-
-#include "kit/BannerRoom.h"
-#include "kit/HostCallbacks.h"
-
 #include <engine/host/callbacks.h>
 #include <engine/scene/scene.h>
 
 #include <cmath>
 #include <limits>
 #include <thread>
+
+#include "kit/BannerRoom.h"
+#include "kit/HostCallbacks.h"
+#include "shell_fixture.h"
 
 using engine::host::CallbackKind;
 using engine::host::postCallback;
@@ -19,8 +18,8 @@ TEST(BannerArithmetic, WorkedValues) {
         bool bottom;
         float scale;
     } cases[] = {
-        {96, true, 0.97f}, {100, true, 1.01f}, {1, true, 0.02f}, {-119, false, 1.18f},
-        {96, false, 0.97f}, {0, true, 0.01f},
+        {96, true, 0.97f},    {100, true, 1.01f}, {1, true, 0.02f},
+        {-119, false, 1.18f}, {96, false, 0.97f}, {0, true, 0.01f},
     };
     for (auto c : cases)
         EXPECT_FLOAT_EQ(BannerRoom::scaleFor(c.scalePixels, c.bottom), c.scale)
@@ -30,14 +29,29 @@ TEST(BannerArithmetic, WorkedValues) {
 
 TEST(BannerArithmetic, OnlyAWholeDecimalNumberIsAReport) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"95", 95},         {"  95", 95},      {"95 \n", 95},     {"-120", -120},
-        {"+7", 7},          {"0", 0},          {"-0", 0},         {"2147483647", 2147483647},
-        {"", std::nullopt}, {"   ", std::nullopt}, {"abc", std::nullopt}, {"95abc", std::nullopt},
-        {"9 5", std::nullopt}, {"1.5", std::nullopt}, {"2147483648", std::nullopt},
-        {"-99999999999", std::nullopt}, {"+-5", std::nullopt}, {"++5", std::nullopt},
-        {"-", std::nullopt}, {"0x10", std::nullopt},
+        {"95", 95},
+        {"  95", 95},
+        {"95 \n", 95},
+        {"-120", -120},
+        {"+7", 7},
+        {"0", 0},
+        {"-0", 0},
+        {"2147483647", 2147483647},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"95abc", std::nullopt},
+        {"9 5", std::nullopt},
+        {"1.5", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"-99999999999", std::nullopt},
+        {"+-5", std::nullopt},
+        {"++5", std::nullopt},
+        {"-", std::nullopt},
+        {"0x10", std::nullopt},
     };
-    for (const auto& [text, want] : cases) EXPECT_EQ(BannerRoom::parseReport(text), want) << '"' << text << '"';
+    for (const auto& [text, want] : cases)
+        EXPECT_EQ(BannerRoom::parseReport(text), want) << '"' << text << '"';
 }
 
 class BannerRoomTest : public ShellTest {

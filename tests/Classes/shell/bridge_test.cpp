@@ -1,12 +1,11 @@
-#include "shell_fixture.h"
+#include <engine/host/callbacks.h>
+
+#include <functional>
 
 #include "kit/GoogleAnalytics.h"
 #include "kit/HostCallbacks.h"
 #include "kit/demoClass.h"
-
-#include <engine/host/callbacks.h>
-
-#include <functional>
+#include "shell_fixture.h"
 
 using engine::host::Call;
 
@@ -26,7 +25,8 @@ TEST_F(ShellTest, EveryBridgeOperationReachesTheHostMethodItNames) {
         {[] { demoClass::saveToGallry("Image_Save.png"); }, {"SaveImageToGallery", {"Image_Save.png"}}},
         {[] { GoogleAnalytics::setTrackerWithTrackingId("UA-27350918-4"); },
          {"setTrackerWithTrackingId", {"UA-27350918-4"}}},
-        {[] { GoogleAnalytics::sendScreen("morrowvale_Level_Screen"); }, {"sendScreen", {"morrowvale_Level_Screen"}}},
+        {[] { GoogleAnalytics::sendScreen("morrowvale_Level_Screen"); },
+         {"sendScreen", {"morrowvale_Level_Screen"}}},
     };
     for (const auto& [call, want] : cases) {
         host().clear();
@@ -53,7 +53,8 @@ TEST_F(ShellTest, SendScreenLogsEachCallAndAMissingMethod) {
     GoogleAnalytics::sendScreen("x");
     GoogleAnalytics::setTrackerWithTrackingId("y");
     EXPECT_TRUE(logContains("D/GoogleAnalyticsJni: Failed to find static method of sendScreen"));
-    EXPECT_TRUE(logContains("D/GoogleAnalyticsJni: Failed to find static method of setTrackerWithTrackingId"));
+    EXPECT_TRUE(
+        logContains("D/GoogleAnalyticsJni: Failed to find static method of setTrackerWithTrackingId"));
 }
 
 TEST_F(ShellTest, MissingHostMethodsOfTheAppAreSkippedSilently) {
@@ -71,8 +72,9 @@ TEST_F(ShellTest, AdvertCallbacksShowTheirBoxesAndKeepTheKey) {
     engine::host::postCallback(engine::host::CallbackKind::AdAvailable);
     engine::host::postCallback(engine::host::CallbackKind::AdAvailable);
     step();
-    EXPECT_EQ(host().calls(), (std::vector<Call>{{"showDialog", {"AdColony ad Available", "AdColony ad Available"}},
-                                                 {"showDialog", {"AdColony ad Available", "AdColony ad Available"}}}));
+    EXPECT_EQ(host().calls(),
+              (std::vector<Call>{{"showDialog", {"AdColony ad Available", "AdColony ad Available"}},
+                                 {"showDialog", {"AdColony ad Available", "AdColony ad Available"}}}));
     EXPECT_TRUE(settings().getBoolForKey("isAdColonyAdAvailable"));
 
     host().clear();

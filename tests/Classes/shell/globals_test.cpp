@@ -1,6 +1,6 @@
-#include "shell_fixture.h"
-
 #include <map>
+
+#include "shell_fixture.h"
 
 namespace {
 
@@ -17,11 +17,20 @@ TEST(Globals, StartValuesAndDumpAgree) {
     const auto globals = globalsByName();
     EXPECT_EQ(globals.size(), listGlobals().size()) << "every name listed once";
     const std::pair<const char*, double> scalars[] = {
-        {"Which_Level", 0},     {"LanguageID", 13},      {"ScalePixels", 100},
-        {"SelectedChotli", 1},  {"Select_Image", 1},     {"isBackground_SoundOn", 1},
-        {"isEffect_SoundOn", 1}, {"isTreatment", 0},     {"IsKeyback", 0},
-        {"isPopupOpen", 0},     {"Selected_Shoose", 0},  {"selected_Color", 0},
-        {"isMultiLanguagePopupOpen", 0}, {"Which_burger1", 0},
+        {"Which_Level", 0},
+        {"LanguageID", 13},
+        {"ScalePixels", 100},
+        {"SelectedChotli", 1},
+        {"Select_Image", 1},
+        {"isBackground_SoundOn", 1},
+        {"isEffect_SoundOn", 1},
+        {"isTreatment", 0},
+        {"IsKeyback", 0},
+        {"isPopupOpen", 0},
+        {"Selected_Shoose", 0},
+        {"selected_Color", 0},
+        {"isMultiLanguagePopupOpen", 0},
+        {"Which_burger1", 0},
     };
     for (auto [name, value] : scalars) {
         auto it = globals.find(name);
@@ -82,11 +91,9 @@ TEST(Globals, DesignFactorsFollowTheScreenSize) {
     struct Case {
         float w, h, fx, fy;
     } cases[] = {
-        {768, 1024, 1, 1},
-        {1536, 2048, 2, 2},
-        {1024, 768, 1, 1},   // landscape: x against 1024, y against 768
-        {384, 1024, 0.5f, 1},
-        {768, 768, 0.75f, 0.75f},
+        {768, 1024, 1, 1},    {1536, 2048, 2, 2},
+        {1024, 768, 1, 1},  // landscape: x against 1024, y against 768
+        {384, 1024, 0.5f, 1}, {768, 768, 0.75f, 0.75f},
     };
     for (auto c : cases) {
         My_ScreenSize = engine::Size(c.w, c.h);

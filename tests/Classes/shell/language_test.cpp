@@ -1,8 +1,7 @@
-#include "shell_fixture.h"
+#include <set>
 
 #include "kit/DeviceLanguage.h"
-
-#include <set>
+#include "shell_fixture.h"
 
 TEST(DeviceLanguageTable, FiftyFiveCodesWithTheElevenLanguagesWhereExpected) {
     ASSERT_EQ(DeviceLanguageCodes.size(), 55u);
@@ -27,9 +26,9 @@ TEST(DeviceLanguageTable, FiftyFiveCodesWithTheElevenLanguagesWhereExpected) {
 
 TEST(DeviceLanguageTable, DeviceCodesToNumbers) {
     const std::pair<const char*, int> cases[] = {
-        {"it", 25}, {"fr", 19}, {"zh", 54}, {"ad", 0}, {"vi", 53},
-        {"hr", 13}, {"lv", 13}, {"th", 13},  // only a blank-prefixed entry would match
-        {" hr", 22}, {"", 13}, {"FR", 13}, {"fr_FR", 13}, {"xx", 13}, {"english", 13},
+        {"it", 25},  {"fr", 19}, {"zh", 54}, {"ad", 0},     {"vi", 53}, {"hr", 13},
+        {"lv", 13},  {"th", 13},  // only a blank-prefixed entry would match
+        {" hr", 22}, {"", 13},   {"FR", 13}, {"fr_FR", 13}, {"xx", 13}, {"english", 13},
     };
     for (auto [code, id] : cases) EXPECT_EQ(languageIDForCode(code), id) << '"' << code << '"';
 }
@@ -55,10 +54,7 @@ TEST_F(LaunchLanguage, DeviceLanguageWithoutAStoredChoice) {
         int languageID;
     } cases[] = {
         {"it", {"25"}, 13},  // told unfiltered, shown in English
-        {"fr", {"19"}, 19},
-        {"hr", {"13"}, 13},
-        {"", {"13"}, 13},
-        {"ko", {"29"}, 29},
+        {"fr", {"19"}, 19}, {"hr", {"13"}, 13}, {"", {"13"}, 13}, {"ko", {"29"}, 29},
     };
     for (const auto& c : cases) {
         host().clear();

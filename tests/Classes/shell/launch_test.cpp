@@ -1,11 +1,10 @@
-#include "shell_fixture.h"
-
-#include "shell/SplashScreen.h"
-
 #include <engine/audio/recording_audio.h>
 #include <engine/scene/scene.h>
 
 #include <climits>
+
+#include "shell/SplashScreen.h"
+#include "shell_fixture.h"
 
 using engine::host::Call;
 
@@ -163,5 +162,6 @@ TEST_F(ShellTest, BackgroundStopsFramesAndSoundForegroundResumes) {
     EXPECT_TRUE(audio().isEffectPlaying(id));
     step();
     EXPECT_EQ(director().getFrame(), frame + 1);
-    EXPECT_STREQ(runningScene()->getChildren()[0]->className(), "SplashScreen") << "the scene simply continues";
+    EXPECT_STREQ(runningScene()->getChildren()[0]->className(), "SplashScreen")
+        << "the scene simply continues";
 }

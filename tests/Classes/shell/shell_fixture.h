@@ -1,16 +1,15 @@
 #pragma once
 // A fresh engine with the game's globals at their process-start values.
 
-#include "support/engine/engine_fixture.h"
-
-#include "shell/GameApp.h"
-#include "shell/Globals.h"
-
 #include <engine/base/log.h>
 #include <engine/director/director.h>
 #include <engine/store/settings.h>
 
 #include <memory>
+
+#include "shell/GameApp.h"
+#include "shell/Globals.h"
+#include "support/engine/engine_fixture.h"
 
 class ShellTest : public mvtest::EngineTest {
 protected:

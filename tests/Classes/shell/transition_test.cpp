@@ -1,15 +1,14 @@
-#include "shell_fixture.h"
-
-#include "kit/BannerRoom.h"
-#include "kit/HostCallbacks.h"
-#include "kit/RoundFadeTransition.h"
-
 #include <engine/actions/interval_actions.h>
 #include <engine/host/callbacks.h>
 #include <engine/input/touch.h>
 #include <engine/render/renderer.h>
 #include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
+
+#include "kit/BannerRoom.h"
+#include "kit/HostCallbacks.h"
+#include "kit/RoundFadeTransition.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -39,7 +38,9 @@ public:
         ++exited;
         Layer::onExit();
     }
-    void ccTouchesBegan(const std::vector<engine::Touch*>& t) override { touches += static_cast<int>(t.size()); }
+    void ccTouchesBegan(const std::vector<engine::Touch*>& t) override {
+        touches += static_cast<int>(t.size());
+    }
 
     engine::Node* mover = nullptr;
     int touches = 0, entered = 0, finishedEntering = 0, exited = 0;

@@ -1,7 +1,6 @@
 #include <engine/base/log.h>
 #include <engine/host/callbacks.h>
 #include <engine/host/recording_host.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -81,7 +80,7 @@ TEST(RecordingHost, InstallNullPutsARecordingHostBack) {
 
 TEST(LanguageFromLocale, TakesTheLanguagePart) {
     const std::pair<const char*, const char*> cases[] = {
-        {"fr_FR.UTF-8", "fr"}, {"de", "de"},      {"pt_BR", "pt"}, {"C", "en"},
+        {"fr_FR.UTF-8", "fr"}, {"de", "de"},      {"pt_BR", "pt"},   {"C", "en"},
         {"POSIX", "en"},       {"", "en"},        {"C.UTF-8", "en"}, {"sr@latin", "sr"},
         {"EN_us", "en"},       {"zh-Hans", "zh"}, {"1x_Y", "en"},
     };

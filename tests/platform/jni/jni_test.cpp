@@ -5,18 +5,7 @@
 
 #if MV_HAVE_JNI
 
-#include "support/engine/engine_fixture.h"
-
-#include "jni_entry.h"
-#include "jni_host.h"
-#include "jni_support.h"
-
-#include "kit/DeviceLanguage.h"
-#include "kit/GoogleAnalytics.h"
-#include "kit/demoClass.h"
-#include "shell/GameApp.h"
-#include "shell/Globals.h"
-
+#include <dlfcn.h>
 #include <engine/audio/recording_audio.h>
 #include <engine/base/log.h>
 #include <engine/director/director.h>
@@ -24,10 +13,18 @@
 #include <engine/scene/scene.h>
 #include <engine/store/settings.h>
 
-#include <dlfcn.h>
-
 #include <functional>
 #include <sstream>
+
+#include "jni_entry.h"
+#include "jni_host.h"
+#include "jni_support.h"
+#include "kit/DeviceLanguage.h"
+#include "kit/GoogleAnalytics.h"
+#include "kit/demoClass.h"
+#include "shell/GameApp.h"
+#include "shell/Globals.h"
+#include "support/engine/engine_fixture.h"
 
 using morrowvale::jni::HostClasses;
 using morrowvale::jni::JniHost;
@@ -111,14 +108,17 @@ protected:
         javaCalls();  // start from an empty record
     }
     void TearDown() override {
-        if (env_) EXPECT_FALSE(env_->ExceptionCheck()) << "the bridge left a Java exception pending";
+        if (env_) {
+            EXPECT_FALSE(env_->ExceptionCheck()) << "the bridge left a Java exception pending";
+        }
         morrowvale::jni::resetForTests();
         EngineTest::TearDown();
         resetGlobals();
     }
 
     // Calls a static Java method of the test classes.
-    void callJava(const char* cls, const char* name, const char* signature, const std::function<void(jclass, jmethodID)>& call) {
+    void callJava(const char* cls, const char* name, const char* signature,
+                  const std::function<void(jclass, jmethodID)>& call) {
         jclass c = env_->FindClass(cls);
         ASSERT_NE(c, nullptr) << cls;
         jmethodID m = env_->GetStaticMethodID(c, name, signature);
@@ -221,7 +221,8 @@ TEST_F(JniBridge, EveryBridgeCallReachesJavaWithItsArguments) {
         {[] { demoClass::saveToGallry("Café ☕ 𝄞.png"); }, "SaveImageToGallery(Café ☕ 𝄞.png)"},
         {[] { GoogleAnalytics::setTrackerWithTrackingId("UA-27350918-4"); },
          "setTrackerWithTrackingId(UA-27350918-4)"},
-        {[] { GoogleAnalytics::sendScreen("morrowvale_Level_Screen"); }, "sendScreen(morrowvale_Level_Screen)"},
+        {[] { GoogleAnalytics::sendScreen("morrowvale_Level_Screen"); },
+         "sendScreen(morrowvale_Level_Screen)"},
         {[] { engine::host::current().showMessageBox("m", "t"); }, "showDialog(m, t)"},
         {[] { EXPECT_EQ(getCurrentLanguageID(), 13); }, "getCurrentLanguage()"},
     };
@@ -245,8 +246,8 @@ TEST_F(JniBridge, DeviceLanguageComesFromJava) {
 
 TEST_F(JniBridge, MissingClassesAndMethodsAreSkipped) {
     HostClasses classes;
-    classes.activity = "mvtest/Incomplete";     // showMore returns nothing, call_multilang takes an int
-    classes.analytics = "mvtest/Incomplete";    // has sendScreen only
+    classes.activity = "mvtest/Incomplete";   // showMore returns nothing, call_multilang takes an int
+    classes.analytics = "mvtest/Incomplete";  // has sendScreen only
     classes.engineActivity = "mvtest/NoSuchClass";
     classes.surfaceView = "mvtest/NoSuchClass";
     classes.engineHelper = "mvtest/NoSuchClass";
@@ -262,7 +263,8 @@ TEST_F(JniBridge, MissingClassesAndMethodsAreSkipped) {
 
     GoogleAnalytics::setTrackerWithTrackingId("UA-27350918-4");
     GoogleAnalytics::sendScreen("morrowvale_Main_Screen");
-    EXPECT_TRUE(logContains("D/GoogleAnalyticsJni: Failed to find static method of setTrackerWithTrackingId"));
+    EXPECT_TRUE(
+        logContains("D/GoogleAnalyticsJni: Failed to find static method of setTrackerWithTrackingId"));
     EXPECT_TRUE(logContains("D/GoogleAnalyticsJni: called"));
     EXPECT_FALSE(logContains("Failed to find static method of sendScreen"));
     EXPECT_EQ(javaCalls(), std::vector<std::string>{"Incomplete.sendScreen(morrowvale_Main_Screen)"});
@@ -373,9 +375,15 @@ TEST_F(JniBridge, StringsCrossInBothDirections) {
     }
     // Malformed UTF-8 (a lone continuation byte, a cut sequence, an overlong
     // form) becomes U+FFFD rather than upsetting the JVM.
-    jstring bad = morrowvale::jni::newJavaString(env_, std::string("a\x80" "b\xE2\x82" "c\xC0\xAF", 8));
+    jstring bad = morrowvale::jni::newJavaString(env_, std::string("a\x80"
+                                                                   "b\xE2\x82"
+                                                                   "c\xC0\xAF",
+                                                                   8));
     ASSERT_NE(bad, nullptr);
-    EXPECT_EQ(morrowvale::jni::fromJavaString(env_, bad), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(morrowvale::jni::fromJavaString(env_, bad),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD\xEF\xBF\xBD"
+              "c\xEF\xBF\xBD\xEF\xBF\xBD");
     env_->DeleteLocalRef(bad);
     EXPECT_EQ(morrowvale::jni::fromJavaString(env_, nullptr), "");
 }
@@ -385,7 +393,8 @@ TEST_F(JniBridge, StringsCrossInBothDirections) {
 #else
 
 TEST(JniBridge, SkippedWithoutAJdk) {
-    GTEST_SKIP() << "no JDK was found at configure time: the JVM bridge is not built, so its tests are skipped";
+    GTEST_SKIP()
+        << "no JDK was found at configure time: the JVM bridge is not built, so its tests are skipped";
 }
 
 #endif
