@@ -12,7 +12,11 @@
 //   without calling stop(): a timed sound keeps playing.
 // - Inside a sequence, a step's stop() runs before the next step starts; time
 //   left over when a step ends carries into the next step, so zero-duration
-//   steps complete in the same frame as the step before them.
+//   steps complete in the same frame as the step before them. A step that
+//   ends on a frame boundary starts the next one in that frame at its start
+//   value (leftovers under the epsilon count as none).
+// - A callback that removes the running action (stopAllActions, removing
+//   the node with cleanup) ends it there: later steps of that tree don't run.
 // - Composite actions drive their children with step(dt); an ease drives its
 //   inner action with update(t).
 
