@@ -258,6 +258,19 @@ TEST_F(SkeletonNodeTest, DrawsAFrameWithSlotColoursAndChildZOrder) {
     EXPECT_EQ(at(22, 17), kGreen); // the child in front, over the body
     EXPECT_EQ(at(16, 25), kBlue);  // above the body
 
+    // The arm mesh at its setup alpha (0.5), blended additively over the blue.
+    sk->resetSlotsToSetupPose();
+    sk->findSlot("cape")->color.a = 0;
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->visitNode(sk);
+    rt->end();
+    out = rt->newImage();
+    uint32_t arm = at(28, 10);
+    EXPECT_EQ(arm >> 24, 0u);
+    EXPECT_NEAR(double((arm >> 16) & 0xFF), 128, 3);
+    EXPECT_EQ((arm >> 8) & 0xFF, 0xFFu);
+    EXPECT_EQ(at(16, 10), kRed);
+
     // Skeleton colour and node opacity multiply in.
     sk->removeAllChildren();
     sk->setSkeletonColor({1, 1, 1, 0.5f});
