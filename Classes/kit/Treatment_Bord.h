@@ -1,0 +1,61 @@
+#pragma once
+// The task board: a pop-up that lists the current level's five tasks as
+// pictures and pops a tick, one after another with a sound, onto each task
+// that Treatment_Donetool marks done. A tap on the close button or anywhere
+// off the board closes it.
+//
+// While it is open isTreatment is set (from init until it is removed), so
+// the level scene and the settings fan ignore input. Closing clears the
+// touch guards of levels 1, 5, 7 and 8 at once, then shrinks the board for
+// 1.2 s before it removes itself and clears isTreatment.
+//
+// The opener adds it with PopupTag; the level's back key removes it at any
+// time, so the board's own back-key handler does nothing.
+
+#include <engine/base/geometry.h>
+#include <engine/scene/layer.h>
+
+#include <array>
+#include <vector>
+
+namespace engine {
+class Sprite;
+class Touch;
+}  // namespace engine
+
+class Treatment_Bord : public engine::Layer {
+public:
+    static constexpr int Rows = 5;
+
+    static Treatment_Bord* create();
+    bool init() override;
+    const char* className() const override { return "Treatment_Bord"; }
+
+    // Touches are off for the first second.
+    void SetTouch();
+    // Ticks the done tasks; runs when the board has bounced in.
+    void Tick_Mark_Effect();
+    // Closes the board for good.
+    void Remove_PopUp();
+
+    void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
+    void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;
+    void ccTouchesEnded(const std::vector<engine::Touch*>& touches) override;
+    void keyBackClicked() override {}
+
+    engine::Point touchPoint;                 // last touch, in boardLayer's space
+    engine::Sprite* boardBackdrop = nullptr;  // shows at once, outside the animated layer
+    engine::Layer* boardLayer = nullptr;      // starts at scale 0; holds the rest
+    engine::Sprite* boardSprite = nullptr;
+    engine::Sprite* boardClose = nullptr;
+    std::array<engine::Point, Rows> rowPoints{};
+    std::array<engine::Sprite*, Rows> rowFrames{};
+    std::array<engine::Sprite*, Rows> rowItems{};
+    std::array<engine::Sprite*, Rows> rowBoxes{};
+    std::array<engine::Sprite*, Rows> rowTicks{};
+    float tickDelay = 0.2f;  // delay of the next tick
+
+private:
+    void close();
+    void recordTouch(const std::vector<engine::Touch*>& touches);
+};
