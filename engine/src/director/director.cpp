@@ -142,6 +142,8 @@ void Director::popScene() {
 
 void Director::finishTransition(TransitionScene* transition, Scene* incoming) {
     if (getRunningScene() != transition || !incoming) return;
+    // The incoming scene replaces the transition: the game's change hook sees it too.
+    if (sceneChange_) sceneChange_(transition, incoming);
     if (impl_->next) impl_->next->release();
     incoming->retain();
     impl_->next = incoming;

@@ -1,5 +1,6 @@
 #include "engine/scene/transition_scene.h"
 
+#include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/input/touch_dispatcher.h"
 
@@ -7,6 +8,10 @@ namespace engine {
 
 bool TransitionScene::initWithDuration(float seconds, Scene* incoming) {
     if (!Scene::init() || !incoming) return false;
+    if (incoming == Director::getInstance()->getRunningScene() || incoming->isRunning()) {
+        log("TransitionScene: the incoming scene is already running; transition refused");
+        return false;
+    }
     duration_ = seconds;
     in_ = incoming;
     in_->retain();
@@ -43,16 +48,32 @@ void TransitionScene::cleanup() {
     out_->cleanup();
 }
 
+namespace {
+// What the transition may have done to a scene's placement is undone at the end.
+void resetPlacement(Scene* s) {
+    s->setVisible(true);
+    s->setPosition(0, 0);
+    s->setScale(1);
+    s->setRotation(0);
+}
+}  // namespace
+
 void TransitionScene::finish() {
     if (finished_) return;
     finished_ = true;
+    resetPlacement(in_);
+    resetPlacement(out_);
     Director::getInstance()->finishTransition(this, in_);
 }
 
 void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentTransform) {
-    Scene::visit(renderer, parentTransform);
-    out_->visit(renderer, parentTransform);
-    in_->visit(renderer, parentTransform);
+    if (!isVisible()) return;
+    // Both scenes live in the transition's space (its banner squeeze included);
+    // the transition's own children draw over them.
+    AffineTransform t = nodeToParentTransform().then(parentTransform);
+    out_->visit(renderer, t);
+    in_->visit(renderer, t);
+    for (Node* c : children_) c->visit(renderer, t);
 }
 
 }  // namespace engine

@@ -164,3 +164,28 @@ TEST_F(DirectorTest, ViewAndDesignCoordinatesConvert) {
     EXPECT_EQ(gl, Point(768, 0));
     EXPECT_EQ(d->convertToUI({768, 0}), Point(384, 512));
 }
+
+TEST_F(DirectorTest, TransitionHandOverCallsTheChangeHookAndRestoresPlacement) {
+    runScene(Scene::create());
+    Scene* incoming = Scene::create();
+    auto* t = create<FixedTransition>(0.2f, incoming);
+    std::vector<std::pair<Scene*, Scene*>> changes;
+    Director::getInstance()->setSceneChangeHook([&](Scene* a, Scene* b) { changes.emplace_back(a, b); });
+    Director::getInstance()->replaceScene(t);
+    step();
+    incoming->setScale(3);
+    incoming->setVisible(false);
+    runFor(0.3);
+    EXPECT_EQ(runningScene(), incoming);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1], std::make_pair(static_cast<Scene*>(t), incoming));
+    EXPECT_EQ(incoming->getScale(), 1);
+    EXPECT_TRUE(incoming->isVisible());
+}
+
+TEST_F(DirectorTest, TransitionToTheRunningSceneIsRefused) {
+    Scene* s = Scene::create();
+    runScene(s);
+    EXPECT_EQ(create<FixedTransition>(0.2f, s), nullptr);
+    EXPECT_TRUE(logContains("already running"));
+}

@@ -83,7 +83,8 @@ public:
     // --- hooks the game installs
     // Called from Scene::init for every new scene.
     void setSceneConstructedHook(std::function<void(Scene*)> hook) { sceneConstructed_ = std::move(hook); }
-    // Called when a replace or push is accepted: (running scene or null, incoming scene).
+    // Called when a replace or push is accepted, and when a transition hands
+    // over to its incoming scene: (running scene or null, incoming scene).
     void setSceneChangeHook(std::function<void(Scene*, Scene*)> hook) { sceneChange_ = std::move(hook); }
     void sceneConstructed(Scene* scene);
 

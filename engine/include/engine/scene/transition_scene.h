@@ -2,7 +2,10 @@
 // Base of scene transitions: holds the incoming and the outgoing scene for a
 // duration. Touch dispatch is off from its enter to its exit. When it ends
 // (finish()), the director switches to the incoming scene at the next frame.
-// Subclasses animate in onEnter and decide in visit() what to draw.
+// Subclasses animate in onEnter and decide in visit() what to draw. An
+// incoming scene that is already running is refused (init fails, logged).
+// finish() puts both scenes back in place (visible, at 0,0, scale 1, no
+// rotation) before the hand-over.
 
 #include "engine/scene/scene.h"
 
@@ -23,7 +26,8 @@ public:
     void cleanup() override;
     // Ends the transition: the incoming scene takes over next frame.
     void finish();
-    // Draws the outgoing scene, then the incoming one, by default.
+    // Draws the outgoing scene, then the incoming one, then the transition's
+    // own children, all in the transition's space.
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
 
 protected:
