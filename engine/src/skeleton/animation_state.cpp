@@ -218,10 +218,7 @@ void AnimationState::drain() {
     draining_ = true;
     for (std::size_t i = 0; i < queue_.size(); ++i) {
         AnimationStateEvent ev = queue_[i];  // the listener may grow the queue
-        if (listener_) {
-            Listener keep = listener_;  // and may replace itself
-            keep(ev);
-        }
+        if (auto keep = listener_) (*keep)(ev);
     }
     queue_.clear();
     disposed_.clear();

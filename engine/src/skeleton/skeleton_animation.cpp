@@ -135,16 +135,16 @@ TrackEntry* SkeletonAnimation::getCurrent(int track) const { return state_->getC
 void SkeletonAnimation::onStateEvent(const AnimationStateEvent& e) {
     switch (e.type) {
         case AnimationEventType::Start:
-            if (onStart_) { auto l = onStart_; l(e.trackIndex); }
+            if (auto l = onStart_) (*l)(e.trackIndex);
             break;
         case AnimationEventType::End:
-            if (onEnd_) { auto l = onEnd_; l(e.trackIndex); }
+            if (auto l = onEnd_) (*l)(e.trackIndex);
             break;
         case AnimationEventType::Complete:
-            if (onComplete_) { auto l = onComplete_; l(e.trackIndex, e.loopCount); }
+            if (auto l = onComplete_) (*l)(e.trackIndex, e.loopCount);
             break;
         case AnimationEventType::Event:
-            if (onEvent_ && e.event) { auto l = onEvent_; l(e.trackIndex, *e.event); }
+            if (auto l = onEvent_; l && e.event) (*l)(e.trackIndex, *e.event);
             break;
     }
 }

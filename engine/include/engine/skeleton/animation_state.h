@@ -103,7 +103,7 @@ public:
 
     void setTimeScale(float s) { timeScale_ = s; }
     float getTimeScale() const { return timeScale_; }
-    void setListener(Listener l) { listener_ = std::move(l); }
+    void setListener(Listener l) { listener_ = l ? std::make_shared<const Listener>(std::move(l)) : nullptr; }
 
     // Bumped by every change that alters what apply() would write.
     uint64_t changeCount() const { return changes_; }
@@ -122,7 +122,7 @@ private:
     std::vector<std::unique_ptr<TrackEntry>> tracks_;
     std::vector<AnimationStateEvent> queue_;
     std::vector<std::unique_ptr<TrackEntry>> disposed_;
-    Listener listener_;
+    std::shared_ptr<const Listener> listener_;  // shared: it may replace itself while running
     float timeScale_ = 1;
     bool draining_ = false;
     uint64_t changes_ = 0;

@@ -88,10 +88,10 @@ public:
     using EndListener = std::function<void(int trackIndex)>;
     using CompleteListener = std::function<void(int trackIndex, int loopCount)>;
     using EventListener = std::function<void(int trackIndex, const skeleton::Event& event)>;
-    void setStartListener(StartListener l) { onStart_ = std::move(l); }
-    void setEndListener(EndListener l) { onEnd_ = std::move(l); }
-    void setCompleteListener(CompleteListener l) { onComplete_ = std::move(l); }
-    void setEventListener(EventListener l) { onEvent_ = std::move(l); }
+    void setStartListener(StartListener l) { onStart_ = keep(std::move(l)); }
+    void setEndListener(EndListener l) { onEnd_ = keep(std::move(l)); }
+    void setCompleteListener(CompleteListener l) { onComplete_ = keep(std::move(l)); }
+    void setEventListener(EventListener l) { onEvent_ = keep(std::move(l)); }
 
     // --- pose
     virtual void setToSetupPose();
@@ -142,10 +142,16 @@ private:
     uint64_t posedAt_ = ~uint64_t(0);  // state change count last posed
     mutable std::vector<float> worldScratch_;
     std::vector<Vertex> vertexScratch_;
-    StartListener onStart_;
-    EndListener onEnd_;
-    CompleteListener onComplete_;
-    EventListener onEvent_;
+    // Held by shared pointer so a listener that replaces itself while it
+    // runs stays alive until it returns, without copying it per call.
+    template <class F>
+    static std::shared_ptr<const F> keep(F f) {
+        return f ? std::make_shared<const F>(std::move(f)) : nullptr;
+    }
+    std::shared_ptr<const StartListener> onStart_;
+    std::shared_ptr<const EndListener> onEnd_;
+    std::shared_ptr<const CompleteListener> onComplete_;
+    std::shared_ptr<const EventListener> onEvent_;
 };
 
 }  // namespace engine
