@@ -88,9 +88,15 @@ MenuItemImage* SettingPanel::makeItem(const char* file, int tag) {
     return item;
 }
 
+Menu* SettingPanel::menu() const {
+    // Pointer comparisons only: nothing kept here is read before it is known to be ours.
+    return panelMenu && hasChild(panelMenu) ? panelMenu : nullptr;
+}
+
 bool SettingPanel::owns(const MenuItemImage* item) const {
-    // Pointer comparison only: a level may have removed a button it was given.
-    return item && panelMenu && panelMenu->hasChild(item);
+    // A level may have removed a button it was given.
+    Menu* m = menu();
+    return item && m && m->hasChild(item);
 }
 
 void SettingPanel::setItemImage(MenuItemImage* item, const char* file) {
@@ -110,9 +116,9 @@ void SettingPanel::setSettingPanel(bool withPrevious, bool withNext, int directi
     hasPrevious = withPrevious;
     hasNext = withNext;
 
-    if (panelMenu) {
+    if (Menu* old = menu()) {
         log("%s", "SettingPanel: built again; the old buttons go");
-        panelMenu->removeFromParent();
+        old->removeFromParent();
         panelMenu = nullptr;
         previousButton = nextButton = nullptr;
         settingButtons.fill(nullptr);
@@ -197,7 +203,7 @@ void SettingPanel::ActionOnSettingPanel(Ref* sender) {
     switch (tag) {
         case GearTag:
             // The share button moves while the fan opens or closes: ignore the gear until it rests.
-            if (settingButtons[4]->getNumberOfRunningActions() != 0) return;
+            if (owns(settingButtons[4]) && settingButtons[4]->getNumberOfRunningActions() != 0) return;
             if (fanOpen == 0)
                 openFan();
             else
@@ -250,6 +256,7 @@ void SettingPanel::ActionOnSettingPanel(Ref* sender) {
 }
 
 void SettingPanel::openFan() {
+    if (!owns(gear())) return;
     playClick();
     fanOpen = 1;
     DisabledPanel();
@@ -262,6 +269,7 @@ void SettingPanel::openFan() {
     const Point g = gear()->getPosition();
     for (int k = 1; k <= 4; ++k) {
         MenuItemImage* button = settingButtons[k];
+        if (!owns(button)) continue;
         const Size box = button->boundingBox().size;
         Point to;
         switch (panelDirection) {
@@ -288,12 +296,14 @@ void SettingPanel::openFan() {
 }
 
 void SettingPanel::closeFan() {
+    if (!owns(gear())) return;
     unschedule("EnabledPanel");
     playClick();
     fanOpen = 0;
     const Point g = gear()->getPosition();
     for (int k = 1; k <= 4; ++k) {
         MenuItemImage* button = settingButtons[k];
+        if (!owns(button)) continue;
         button->stopAllActions();
         button->setEnabled(false);
         button->runAction(MoveTo::create(kFanTime, g));
@@ -308,7 +318,7 @@ void SettingPanel::stepLevel(int delta) {
     TextureCache::getInstance().removeUnusedTextures();
     IsKeyback = true;
     Which_Level += delta;
-    panelMenu->setEnabled(false);
+    if (Menu* m = menu()) m->setEnabled(false);
     Audio::instance().stopAllEffects();
     playClick();
     log("%s", delta < 0 ? "PREVIOUS" : "NEXT");
@@ -386,11 +396,11 @@ void SettingPanel::next_method() {
 }
 
 void SettingPanel::HideSettingPanel() {
-    if (panelMenu) panelMenu->setVisible(false);
+    if (Menu* m = menu()) m->setVisible(false);
 }
 
 void SettingPanel::ShowSettingPanel() {
-    if (panelMenu) panelMenu->setVisible(true);
+    if (Menu* m = menu()) m->setVisible(true);
 }
 
 void SettingPanel::OpenSettingPanel() {

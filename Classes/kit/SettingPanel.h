@@ -92,6 +92,8 @@ public:
 
 private:
     engine::MenuItemImage* makeItem(const char* file, int tag);
+    // panelMenu while it is still the panel's child, else null.
+    engine::Menu* menu() const;
     engine::MenuItemImage* gear() const { return settingButtons[0]; }
     bool owns(const engine::MenuItemImage* item) const;
     void setItemImage(engine::MenuItemImage* item, const char* file);
