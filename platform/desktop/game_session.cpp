@@ -1,0 +1,125 @@
+#include "game_session.h"
+
+#include <filesystem>
+
+#include "engine/audio/recording_audio.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/director/director.h"
+#include "engine/host/callbacks.h"
+#include "engine/host/recording_host.h"
+#include "engine/input/touch_dispatcher.h"
+#include "engine/render/texture_cache.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
+#include "engine/store/file_utils.h"
+#include "run_options.h"
+#include "shell/GameApp.h"
+#include "shell/Globals.h"
+
+namespace desktop {
+namespace {
+
+// Where the game starts: the one place to change when the start changes.
+std::unique_ptr<GameApp> launchGame() {
+    auto app = std::make_unique<GameApp>();
+    app->launch();
+    return app;
+}
+
+engine::Scene* makeEmptyScene() {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Layer* layer = engine::Layer::create();
+    layer->setTouchEnabled(true);
+    layer->setKeypadEnabled(true);
+    scene->addChild(layer);
+    return scene;
+}
+
+}  // namespace
+
+SessionConfig sessionConfig(const RunOptions& options, uint64_t defaultSeed) {
+    SessionConfig c;
+    c.assets = options.assets;
+    c.writable = options.writable;
+    c.seed = options.seed.value_or(defaultSeed);
+    c.language = options.language;
+    c.emptyScene = options.emptyScene;
+    return c;
+}
+
+GameSession::GameSession(const SessionConfig& config, std::unique_ptr<engine::AudioEngine> audio)
+    : config_(config) {
+    engine::logbook::clear();
+    engine::Director::reset();
+    engine::host::clearCallbacks();
+    resetGlobals();
+
+    auto* files = engine::FileUtils::getInstance();
+    files->setSearchPaths({config_.assets});
+    std::error_code ec;
+    if (!std::filesystem::is_directory(config_.assets, ec))
+        engine::log("assets folder '%s' not found: pictures draw as placeholders, sounds are silent",
+                    config_.assets.c_str());
+    if (!config_.writable.empty()) files->setWritablePath(config_.writable);
+
+    engine::seedRandom(config_.seed);
+
+    auto& host = engine::host::installRecording();
+    host.setDeviceLanguage(config_.language.empty() ? engine::host::languageFromEnvironment()
+                                                    : config_.language);
+    // The phone's host switches multi-touch in its view; here the engine's
+    // dispatcher is that view.
+    host.setObserver([](const engine::host::Call& call) {
+        if (call.name == "multitouchon" || call.name == "multitouchoff")
+            engine::Director::getInstance()->getTouchDispatcher().setMultipleTouchEnabled(call.name ==
+                                                                                          "multitouchon");
+    });
+
+    engine::Audio::install(audio ? std::move(audio) : std::make_unique<engine::RecordingAudio>());
+    engine::Audio::setClock([] { return engine::Director::getInstance()->getTime(); });
+}
+
+GameSession::~GameSession() {
+    engine::Director::reset();
+    app_.reset();
+    engine::host::setCallbackHandler(nullptr);
+    engine::host::clearCallbacks();
+    engine::TextureCache::getInstance().removeAllTextures();
+    engine::Audio::setClock(nullptr);
+    engine::Audio::install(nullptr);
+    engine::host::install(nullptr);
+}
+
+void GameSession::start() {
+    if (config_.emptyScene)
+        engine::Director::getInstance()->runWithScene(makeEmptyScene());
+    else
+        app_ = launchGame();
+}
+
+void GameSession::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    if (app_) {
+        app_->enterBackground();
+        return;
+    }
+    engine::Director::getInstance()->pause();
+    engine::Audio::instance().pauseBackgroundMusic();
+    engine::Audio::instance().pauseAllEffects();
+}
+
+void GameSession::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (app_) {
+        app_->enterForeground();
+        return;
+    }
+    engine::Director::getInstance()->resume();
+    engine::Audio::instance().resumeBackgroundMusic();
+    engine::Audio::instance().resumeAllEffects();
+}
+
+}  // namespace desktop

@@ -1,0 +1,55 @@
+#pragma once
+// One run of the game inside this process, whatever drives it (the window or
+// the headless runner): the file folders, the random seed, the desktop host,
+// the audio backend, the game itself, background and foreground, and the
+// teardown that leaves the engine's singletons fresh for another run.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_engine.h"
+
+class GameApp;
+
+namespace desktop {
+
+struct SessionConfig {
+    std::string assets = "assets";
+    std::string writable;  // empty: FileUtils' default
+    uint64_t seed = 1;
+    std::string language;  // empty: from the environment
+    bool emptyScene = false;
+};
+
+struct RunOptions;
+// The session the command line asks for; `defaultSeed` when it names none.
+SessionConfig sessionConfig(const RunOptions& options, uint64_t defaultSeed);
+
+class GameSession {
+public:
+    // Sets up the engine's services; the audio backend (null: a recorder)
+    // is installed here and the recording host is installed fresh.
+    GameSession(const SessionConfig& config, std::unique_ptr<engine::AudioEngine> audio);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Launches the game (or the empty scene). The first scene is current
+    // after the next frame.
+    void start();
+
+    // The app loses or regains the foreground. Repeated calls are harmless.
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const { return background_; }
+
+    const SessionConfig& config() const { return config_; }
+
+private:
+    SessionConfig config_;
+    std::unique_ptr<GameApp> app_;
+    bool background_ = false;
+};
+
+}  // namespace desktop

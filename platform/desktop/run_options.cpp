@@ -1,0 +1,113 @@
+#include "run_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace desktop {
+namespace {
+
+template <class T>
+bool integer(std::string_view s, T& out) {
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+bool decimal(std::string_view s, double& out) {
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "usage: morrowvale [options]\n"
+           "  --assets DIR      the game's art and sounds (default ./assets)\n"
+           "  --writable DIR    settings and saved pictures (default: the user's data folder)\n"
+           "  --seed N          seed of the random source\n"
+           "  --lang CODE       the device language, e.g. fr (default: from the locale)\n"
+           "  --headless        no window: recording audio and host, off-screen drawing\n"
+           "  --script FILE     headless: run the script's lines, then stop\n"
+           "  --seconds N       headless: run N seconds of game time (no script; default 10)\n"
+           "  --shots DIR       headless: a screenshot every second and at the end\n"
+           "  --monkey N        headless: N seeded random events; fails on a crash or failed check\n"
+           "  --empty-scene     run an empty scene instead of the game\n";
+}
+
+bool parseArguments(int argc, const char* const* argv, RunOptions& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& v) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--empty-scene") {
+            out.emptyScene = true;
+        } else if (arg == "--assets" || arg == "--writable" || arg == "--lang" || arg == "--script" ||
+                   arg == "--shots") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            if (arg == "--assets")
+                out.assets = v;
+            else if (arg == "--writable")
+                out.writable = v;
+            else if (arg == "--lang")
+                out.language = v;
+            else if (arg == "--script")
+                out.script = v;
+            else
+                out.shots = v;
+        } else if (arg == "--seed") {
+            uint64_t seed = 0;
+            if (!value(v)) return false;
+            if (!integer(v, seed)) {
+                error = "--seed takes a whole number, not '" + std::string(v) + "'";
+                return false;
+            }
+            out.seed = seed;
+        } else if (arg == "--monkey") {
+            long n = 0;
+            if (!value(v)) return false;
+            if (!integer(v, n) || n < 0) {
+                error = "--monkey takes a count of events, not '" + std::string(v) + "'";
+                return false;
+            }
+            out.monkey = n;
+        } else if (arg == "--seconds") {
+            double s = 0;
+            if (!value(v)) return false;
+            if (!decimal(v, s) || s < 0) {
+                error = "--seconds takes a number of seconds, not '" + std::string(v) + "'";
+                return false;
+            }
+            out.seconds = s;
+        } else {
+            error = "unknown option '" + std::string(arg) + "'";
+            return false;
+        }
+    }
+    if (!out.script.empty() || out.seconds || !out.shots.empty() || out.monkey) out.headless = true;
+    if (out.monkey && (!out.script.empty() || out.seconds)) {
+        error = "--monkey runs on its own: not with --script or --seconds";
+        return false;
+    }
+    if (!out.script.empty() && out.seconds) {
+        error = "--seconds is for runs without a script";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace desktop

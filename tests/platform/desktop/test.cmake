@@ -1,0 +1,18 @@
+# The desktop programs' library (script, dump, headless run, monkey), and the
+# monkey itself run through the built program.
+target_link_libraries(${name} PRIVATE morrowvale_desktop)
+
+if(TARGET morrowvale)
+  set(MONKEY_DIR ${CMAKE_CURRENT_BINARY_DIR}/monkey)
+  add_test(NAME platform_desktop_monkey_clean COMMAND ${CMAKE_COMMAND} -E rm -rf ${MONKEY_DIR})
+  set_tests_properties(platform_desktop_monkey_clean PROPERTIES FIXTURES_SETUP monkey_folders)
+
+  # 20,000 events over the empty scene: the engine's own input paths.
+  add_test(NAME platform_desktop_monkey_empty_scene
+           COMMAND morrowvale --empty-scene --monkey 20000 --seed 7 --writable ${MONKEY_DIR}/empty)
+  # The game from its launch, with a fresh writable folder.
+  add_test(NAME platform_desktop_monkey_game
+           COMMAND morrowvale --monkey 5000 --seed 11 --writable ${MONKEY_DIR}/game --assets ${MONKEY_DIR}/no-assets)
+  set_tests_properties(platform_desktop_monkey_empty_scene platform_desktop_monkey_game PROPERTIES
+                       FIXTURES_REQUIRED monkey_folders TIMEOUT 120)
+endif()
