@@ -128,7 +128,7 @@ public:
     Point convertToNodeSpaceAR(Point world) const { return convertToNodeSpace(world) - getAnchorPointInPoints(); }
     Point convertToWorldSpaceAR(Point local) const { return convertToWorldSpace(local + getAnchorPointInPoints()); }
     // Axis-aligned box of the content rect in the parent's space.
-    Rect boundingBox() const;
+    virtual Rect boundingBox() const;
 
     // --- lifecycle
     virtual void onEnter();

@@ -114,8 +114,8 @@ public:
     const Color4F& getSkeletonColor() const;
 
     // Smallest rect around what the current pose draws, in the parent's
-    // space (hides Node::boundingBox, which knows only the content size).
-    Rect boundingBox() const;
+    // space (Node::boundingBox knows only the content size).
+    Rect boundingBox() const override;
     // The same in the node's own space.
     Rect skeletonBounds() const;
 
