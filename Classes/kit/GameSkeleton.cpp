@@ -4,7 +4,8 @@
 
 using namespace engine;
 
-GameSkeleton* GameSkeleton::createWithFile(const std::string& jsonFile, const std::string& atlasFile, float scale) {
+GameSkeleton* GameSkeleton::createWithFile(const std::string& jsonFile, const std::string& atlasFile,
+                                           float scale) {
     auto* node = new GameSkeleton();
     if (!node->initWithFile(jsonFile, atlasFile, scale)) {
         delete node;

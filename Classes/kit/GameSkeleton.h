@@ -21,7 +21,8 @@ constexpr int MirrorChildTag = 5678;
 
 class GameSkeleton : public engine::SkeletonAnimation {
 public:
-    static GameSkeleton* createWithFile(const std::string& jsonFile, const std::string& atlasFile, float scale = 1);
+    static GameSkeleton* createWithFile(const std::string& jsonFile, const std::string& atlasFile,
+                                        float scale = 1);
 
     GameSkeleton();
     bool initWithFile(const std::string& jsonFile, const std::string& atlasFile, float scale = 1);

@@ -1,10 +1,10 @@
 #include "kit/MyEffect.h"
 
-#include "shell/Globals.h"
-
 #include <engine/actions/actions.h>
 #include <engine/base/log.h>
 #include <engine/scene/sprite.h>
+
+#include "shell/Globals.h"
 
 using namespace engine;
 

@@ -84,8 +84,8 @@ int indexOf(const std::string& atlasFile) {
     return it == t.byAtlas.end() ? 0 : it->second;
 }
 
-std::shared_ptr<const SkeletonAsset> provide(const std::string& jsonFile, const std::string& atlasFile, float scale,
-                                             bool& owned) {
+std::shared_ptr<const SkeletonAsset> provide(const std::string& jsonFile, const std::string& atlasFile,
+                                             float scale, bool& owned) {
     prepare();
     Table& t = table();
     if (const int k = indexOf(atlasFile)) {

@@ -36,8 +36,8 @@ void install();
 // The provider itself: the data for (json, atlas, scale); `owned` tells
 // the node whether it alone holds the data (true only for what was not
 // cached).
-std::shared_ptr<const engine::SkeletonAsset> provide(const std::string& jsonFile, const std::string& atlasFile,
-                                                     float scale, bool& owned);
+std::shared_ptr<const engine::SkeletonAsset> provide(const std::string& jsonFile,
+                                                     const std::string& atlasFile, float scale, bool& owned);
 
 // Starts a fresh table when the bookkeeping says this launch has not
 // prepared one yet ("IsAppOpenFirsTime_Spine" false); otherwise nothing.

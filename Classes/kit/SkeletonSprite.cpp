@@ -61,8 +61,10 @@ bool SkeletonSprite::attach(SkeletonAnimation* skeleton) {
     skeleton_ = WeakPtr<SkeletonAnimation>(skeleton);
     scheduleUpdate();
     // Without a skeleton the sprite still exists, it just rides on nothing.
-    if (!skeleton) log("SkeletonSprite: no skeleton for %s", getFileName().c_str());
-    else skeleton->addChild(this);
+    if (!skeleton)
+        log("SkeletonSprite: no skeleton for %s", getFileName().c_str());
+    else
+        skeleton->addChild(this);
     return true;
 }
 
@@ -84,7 +86,8 @@ void SkeletonSprite::AttachBone(const char* name, float dx, float dy) {
     SetOffsetPosition(dx, dy);
 }
 
-void SkeletonSprite::AttachBone(const char* name, float dx, float dy, float scaleX, float scaleY, float rotation) {
+void SkeletonSprite::AttachBone(const char* name, float dx, float dy, float scaleX, float scaleY,
+                                float rotation) {
     AttachBone(name, dx, dy);
     SetOffsetScaleX(scaleX);
     SetOffsetScaleY(scaleY);

@@ -25,14 +25,16 @@ public:
     // The sprite from `image` (through the texture cache), added to
     // `skeleton` as a child and updated every frame. Null for a null file name.
     static SkeletonSprite* create(const char* image, engine::SkeletonAnimation* skeleton);
-    static SkeletonSprite* create(const char* image, const engine::Rect& rect, engine::SkeletonAnimation* skeleton);
+    static SkeletonSprite* create(const char* image, const engine::Rect& rect,
+                                  engine::SkeletonAnimation* skeleton);
     static SkeletonSprite* create();
 
     SkeletonSprite();
     const char* className() const override { return "SkeletonSprite"; }
 
     virtual bool initWithFile(const char* file, engine::SkeletonAnimation* skeleton);
-    virtual bool initWithFile(const char* file, const engine::Rect& rect, engine::SkeletonAnimation* skeleton);
+    virtual bool initWithFile(const char* file, const engine::Rect& rect,
+                              engine::SkeletonAnimation* skeleton);
 
     void AttachBone(const char* bone);
     void AttachBone(const char* bone, float dx, float dy);

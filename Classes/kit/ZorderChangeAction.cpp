@@ -3,7 +3,9 @@
 #include <engine/base/ref.h>
 #include <engine/scene/node.h>
 
-ZorderChangeAction* ZorderChangeAction::create(const int& z) { return engine::createWith<ZorderChangeAction>(z); }
+ZorderChangeAction* ZorderChangeAction::create(const int& z) {
+    return engine::createWith<ZorderChangeAction>(z);
+}
 
 bool ZorderChangeAction::init(const int& z) {
     zOrder_ = z;

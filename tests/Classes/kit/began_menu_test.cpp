@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include <engine/director/director.h>
 #include <engine/input/touch.h>
 #include <engine/input/touch_dispatcher.h>
 #include <engine/scene/layer.h>
 #include <engine/scene/menu_item.h>
 #include <engine/scene/scene.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "kit/BeganMenu.h"
 #include "support/engine/engine_fixture.h"
@@ -183,8 +182,8 @@ TEST_F(BeganMenuTest, EventsOutsideATrackedTouchAreLoggedAndHandled) {
 
     // A cancelled tracked touch unselects without logging.
     touchDown({200, 300});
-    Director::getInstance()->dispatchTouches(TouchPhase::Cancelled,
-                                             {TouchPoint{0, {200, 300}, Director::getInstance()->convertToUI({200, 300})}});
+    Director::getInstance()->dispatchTouches(
+        TouchPhase::Cancelled, {TouchPoint{0, {200, 300}, Director::getInstance()->convertToUI({200, 300})}});
     step();
     EXPECT_FALSE(a->isSelected());
     EXPECT_EQ(m->getState(), Menu::State::Waiting);

@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <functional>
-
 #include <engine/actions/actions.h>
 #include <engine/scene/layer.h>
 #include <engine/scene/menu.h>
 #include <engine/scene/menu_item.h>
 #include <engine/scene/scene.h>
 #include <engine/scene/sprite.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 #include "kit/EntryEffects.h"
 #include "kit/MyEffect.h"
@@ -25,7 +24,8 @@ struct Measures {
 };
 
 Measures measures() {
-    return {designFactorX(), designFactorY(), designFactorUniform(), My_ScreenSize.width, My_ScreenSize.height};
+    return {designFactorX(), designFactorY(), designFactorUniform(), My_ScreenSize.width,
+            My_ScreenSize.height};
 }
 
 // Frames from the call until an action of `seconds` has run out.
@@ -73,11 +73,11 @@ protected:
 TEST_F(EntryEffectsTest, EachKindEndsWhereAndWhenItShould) {
     constexpr float d = 0.5f, delay = 0.25f;
     struct Row {
-        Point waiting;          // offset from home during the delay
+        Point waiting;  // offset from home during the delay
         float waitScaleX, waitScaleY;
-        Point end;              // offset from home at the end
+        Point end;  // offset from home at the end
         float endScaleX, endScaleY;
-        double seconds;         // from the call to the end
+        double seconds;  // from the call to the end
         bool stopsOthers;
     };
     struct Case {
@@ -87,23 +87,71 @@ TEST_F(EntryEffectsTest, EachKindEndsWhereAndWhenItShould) {
     };
     const float k = 0.5f;  // the sprite's scale before the call
     const Case cases[] = {
-        {"FromTop", FromTop, [&](const Measures& m) { return Row{{0, m.H}, k, k, {0, 0}, k, k, delay + d, false}; }},
-        {"FromBottom", FromBottom, [&](const Measures& m) { return Row{{0, -m.H}, k, k, {0, 0}, k, k, delay + d, false}; }},
-        {"FromLeft", FromLeft, [&](const Measures& m) { return Row{{-m.W, 0}, k, k, {0, 0}, k, k, delay + d, false}; }},
-        {"FromRight", FromRight, [&](const Measures& m) { return Row{{m.W, 0}, k, k, {0, 0}, k, k, delay + d, false}; }},
-        {"ToTop", ToTop, [&](const Measures& m) { return Row{{0, 0}, k, k, {0, m.H}, k, k, delay + d, false}; }},
-        {"ToBottom", ToBottom, [&](const Measures& m) { return Row{{0, 0}, k, k, {0, -m.H}, k, k, delay + d, false}; }},
-        {"ToLeft", ToLeft, [&](const Measures& m) { return Row{{0, 0}, k, k, {-m.W, 0}, k, k, delay + d, false}; }},
-        {"ToRight", ToRight, [&](const Measures& m) { return Row{{0, 0}, k, k, {m.W, 0}, k, k, delay + d, false}; }},
-        {"ShrinkBack", ShrinkBack, [&](const Measures& m) { return Row{{0, 0}, k, k, {0, 0}, m.s, m.s, delay + 2 * d, false}; }},
-        {"GrowBack", GrowBack, [&](const Measures& m) { return Row{{0, 0}, k, k, {0, 0}, m.s, m.s, delay + 2 * d, false}; }},
-        {"MirrorX", MirrorX, [&](const Measures& m) { return Row{{0, 0}, k, k, {0, 0}, m.fx, m.fy, delay + 2 * d, false}; }},
-        {"MirrorY", MirrorY, [&](const Measures& m) { return Row{{0, 0}, k, k, {0, 0}, m.fx, m.fy, delay + 2 * d, false}; }},
-        {"JumpOnce", JumpOnce, [&](const Measures&) { return Row{{0, 0}, k, k, {0, 0}, k, k, delay + d, false}; }},
-        {"Shake", Shake, [&](const Measures&) { return Row{{0, 0}, k, k, {0, 0}, k, k, delay + 0.48, true}; }},
+        {"FromTop", FromTop,
+         [&](const Measures& m) {
+             return Row{{0, m.H}, k, k, {0, 0}, k, k, delay + d, false};
+         }},
+        {"FromBottom", FromBottom,
+         [&](const Measures& m) {
+             return Row{{0, -m.H}, k, k, {0, 0}, k, k, delay + d, false};
+         }},
+        {"FromLeft", FromLeft,
+         [&](const Measures& m) {
+             return Row{{-m.W, 0}, k, k, {0, 0}, k, k, delay + d, false};
+         }},
+        {"FromRight", FromRight,
+         [&](const Measures& m) {
+             return Row{{m.W, 0}, k, k, {0, 0}, k, k, delay + d, false};
+         }},
+        {"ToTop", ToTop,
+         [&](const Measures& m) {
+             return Row{{0, 0}, k, k, {0, m.H}, k, k, delay + d, false};
+         }},
+        {"ToBottom", ToBottom,
+         [&](const Measures& m) {
+             return Row{{0, 0}, k, k, {0, -m.H}, k, k, delay + d, false};
+         }},
+        {"ToLeft", ToLeft,
+         [&](const Measures& m) {
+             return Row{{0, 0}, k, k, {-m.W, 0}, k, k, delay + d, false};
+         }},
+        {"ToRight", ToRight,
+         [&](const Measures& m) {
+             return Row{{0, 0}, k, k, {m.W, 0}, k, k, delay + d, false};
+         }},
+        {"ShrinkBack", ShrinkBack,
+         [&](const Measures& m) {
+             return Row{{0, 0}, k, k, {0, 0}, m.s, m.s, delay + 2 * d, false};
+         }},
+        {"GrowBack", GrowBack,
+         [&](const Measures& m) {
+             return Row{{0, 0}, k, k, {0, 0}, m.s, m.s, delay + 2 * d, false};
+         }},
+        {"MirrorX", MirrorX,
+         [&](const Measures& m) {
+             return Row{{0, 0}, k, k, {0, 0}, m.fx, m.fy, delay + 2 * d, false};
+         }},
+        {"MirrorY", MirrorY,
+         [&](const Measures& m) {
+             return Row{{0, 0}, k, k, {0, 0}, m.fx, m.fy, delay + 2 * d, false};
+         }},
+        {"JumpOnce", JumpOnce,
+         [&](const Measures&) {
+             return Row{{0, 0}, k, k, {0, 0}, k, k, delay + d, false};
+         }},
+        {"Shake", Shake,
+         [&](const Measures&) {
+             return Row{{0, 0}, k, k, {0, 0}, k, k, delay + 0.48, true};
+         }},
         // Jelly ignores the delay: no waiting, it squashes from the first frame.
-        {"Jelly", Jelly, [&](const Measures& m) { return Row{{0, 0}, NAN, NAN, {0, 0}, m.s, m.s, 5 * d, false}; }},
-        {"not a kind", 15, [&](const Measures&) { return Row{{0, 0}, k, k, {0, 0}, k, k, 0, false}; }},
+        {"Jelly", Jelly,
+         [&](const Measures& m) {
+             return Row{{0, 0}, NAN, NAN, {0, 0}, m.s, m.s, 5 * d, false};
+         }},
+        {"not a kind", 15,
+         [&](const Measures&) {
+             return Row{{0, 0}, k, k, {0, 0}, k, k, 0, false};
+         }},
     };
     for (Size screen : {Size(768, 1024), Size(768, 2048)}) {
         My_ScreenSize = screen;
@@ -120,8 +168,10 @@ TEST_F(EntryEffectsTest, EachKindEndsWhereAndWhenItShould) {
 
             step(framesFor(delay) - 1);
             expectAt(sp, home + r.waiting);
-            if (!std::isnan(r.waitScaleX)) expectScale(sp, r.waitScaleX, r.waitScaleY);
-            else EXPECT_NE(sp->getScaleX(), k);
+            if (!std::isnan(r.waitScaleX))
+                expectScale(sp, r.waitScaleX, r.waitScaleY);
+            else
+                EXPECT_NE(sp->getScaleX(), k);
 
             EXPECT_EQ(sp->getActionByTag(77) != nullptr, !r.stopsOthers);
             sp->stopActionByTag(77);

@@ -6,12 +6,12 @@
 // Slots: body (region "body"), arm (region "arm", setup colour alpha 0.5).
 // Animations: "walk" (1 s, body turns 0 -> 90), "idle" (0.5 s, arm turns 0 -> 40).
 
-#include <fstream>
-#include <string>
-
 #include <engine/render/image.h>
 #include <engine/render/texture_cache.h>
 #include <engine/store/file_utils.h>
+
+#include <fstream>
+#include <string>
 
 namespace kit_fixture {
 

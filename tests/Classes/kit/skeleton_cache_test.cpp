@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include <engine/base/log.h>
 #include <engine/render/texture_cache.h>
 #include <engine/scene/scene.h>
 #include <engine/skeleton/skeleton_animation.h>
 #include <engine/store/settings.h>
+#include <gtest/gtest.h>
+
+#include <string>
 
 #include "kit/GameSkeleton.h"
 #include "kit/SkeletonCache.h"

@@ -1,11 +1,10 @@
+#include <engine/render/texture_cache.h>
+#include <engine/scene/scene.h>
+#include <engine/skeleton/skeleton_animation.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-
-#include <engine/render/texture_cache.h>
-#include <engine/scene/scene.h>
-#include <engine/skeleton/skeleton_animation.h>
 
 #include "kit/GameSkeleton.h"
 #include "kit/SkeletonSprite.h"

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <engine/actions/actions.h>
 #include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
 #include <engine/scene/sprite.h>
+#include <gtest/gtest.h>
 
 #include "kit/SoundAction.h"
 #include "kit/ZorderChangeAction.h"
@@ -39,8 +38,8 @@ TEST_F(TimedActionTest, SoundStartsWithTheStepAndIsCutOffWhenTheStepEnds) {
     RefPtr<SoundAction> keep(sound);
     double nextStepAt = -1;
     EXPECT_EQ(sound->getID(), 0u);  // nothing played yet
-    n->runAction(Sequence::create(DelayTime::create(0.25f), sound, CallFunc::create([&] { nextStepAt = now(); }),
-                                  nullptr));
+    n->runAction(Sequence::create(DelayTime::create(0.25f), sound,
+                                  CallFunc::create([&] { nextStepAt = now(); }), nullptr));
     runFor(0.2);
     EXPECT_EQ(audio().countOf("playEffect"), 0u);
     EXPECT_EQ(sound->getID(), 0u);
@@ -117,7 +116,8 @@ TEST_F(TimedActionTest, RemovingTheActionLetsTheSoundPlayOn) {
 
 TEST_F(TimedActionTest, ZeroDurationPlaysAndStopsInOneFrameAndEachRoundPlaysAnew) {
     Node* n = child();
-    n->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), SoundAction::create("tick.mp3", 0), nullptr), 3));
+    n->runAction(Repeat::create(
+        Sequence::create(DelayTime::create(0.1f), SoundAction::create("tick.mp3", 0), nullptr), 3));
     runFor(0.1);
     auto plays = audio().callsOf("playEffect", "tick.mp3");
     ASSERT_EQ(plays.size(), 1u);
@@ -151,7 +151,8 @@ TEST_F(TimedActionTest, CloneAndReverseAreTheSameSoundAndLength) {
 TEST_F(TimedActionTest, ZorderChangeTakesEffectInTheFrameTheMoveBeforeItEnds) {
     Node* a = child(0);
     Node* b = child(1);
-    a->runAction(Sequence::create(MoveBy::create(0.5f, Point(100, 0)), ZorderChangeAction::create(5), nullptr));
+    a->runAction(
+        Sequence::create(MoveBy::create(0.5f, Point(100, 0)), ZorderChangeAction::create(5), nullptr));
     step(29);
     EXPECT_EQ(a->getZOrder(), 0);
     EXPECT_EQ(layer->getChildren().front(), a);
@@ -166,7 +167,8 @@ TEST_F(TimedActionTest, ZorderChangeRepeatsAndReverses) {
     Node* a = child(0);
     child(2);
     std::vector<int> seen;
-    a->runAction(Repeat::create(Sequence::create(ZorderChangeAction::create(3), CallFunc::create([&] { seen.push_back(a->getZOrder()); }),
+    a->runAction(Repeat::create(Sequence::create(ZorderChangeAction::create(3),
+                                                 CallFunc::create([&] { seen.push_back(a->getZOrder()); }),
                                                  DelayTime::create(0.1f), ZorderChangeAction::create(-1),
                                                  CallFunc::create([&] { seen.push_back(a->getZOrder()); }),
                                                  DelayTime::create(0.1f), nullptr),
