@@ -12,8 +12,12 @@
 #include <memory>
 #include <vector>
 
+#include <GLES2/gl2.h>
+
 #include "engine/base/color.h"
 #include "engine/base/log.h"
+#include "engine/render/renderer.h"
+#include "painting/MutableTexture.h"
 #include "painting/PaintGrid.h"
 
 using engine::Color4B;
@@ -154,9 +158,48 @@ void BM_FillSerpentineMaze(benchmark::State& state) {
     runFill(state, canvas, {0, 0});
 }
 
+// Showing a fill: one full upload of the canvas texture. Needs a GL
+// context (a headless one is made here when the machine has EGL).
+void BM_UploadAfterFill(benchmark::State& state) {
+    engine::logbook::setEcho(false);
+    std::unique_ptr<engine::Renderer> own;
+    if (!engine::Renderer::current()) own = engine::Renderer::createHeadless(kWidth, kHeight);
+    if (!engine::Renderer::current()) {
+        state.SkipWithError("no GL context");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    auto* texture = new MutableTexture();
+    engine::RefPtr<MutableTexture> held(texture);
+    texture->release();
+    Picture picture = lineArt();
+    auto pixels = std::make_unique<uint8_t[]>(picture.px.size());
+    std::memcpy(pixels.get(), picture.px.data(), picture.px.size());
+    if (!texture->initWithPixels(std::move(pixels), kWidth, kHeight, engine::Size(kWidth, kHeight))) {
+        state.SkipWithError("no canvas texture");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    auto grid = std::make_unique<PaintGrid>();
+    grid->attachPixels(static_cast<uint8_t*>(texture->getTexData()), kWidth, kHeight);
+    grid->loadPicture();
+    grid->fillFromPoint({384 + 210, 600}, kRed, false);
+    texture->apply();
+    glFinish();
+    for (auto _ : state) {
+        texture->apply();
+        glFinish();
+    }
+    state.counters["copy_us"] = copyFloorNs() / 1000;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 4);
+}
+
 }  // namespace
 
 BENCHMARK(BM_CanvasCopyFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillBlankCanvas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillLineArtRegion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillSerpentineMaze)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UploadAfterFill)->Unit(benchmark::kMicrosecond);

@@ -50,11 +50,17 @@ uint64_t eightMarks(const uint8_t* vis) {
 // Eight cells in a row of a column, none painted yet and all of the seed's
 // colour. Written without early exits so that it compiles to a few vector
 // instructions.
+using Words4 = uint32_t __attribute__((vector_size(16)));
+
 bool eightOpen(const uint32_t* col, const uint8_t* vis, uint32_t key) {
     if (eightMarks(vis) != 0) return false;
-    uint32_t differ = 0;
-    for (int i = 0; i < 8; ++i) differ |= rgbKey(col[i]) ^ key;
-    return differ == 0;
+    Words4 a, b;
+    std::memcpy(&a, col, 16);
+    std::memcpy(&b, col + 4, 16);
+    const Words4 differ = ((a & kRgbMask) ^ key) | ((b & kRgbMask) ^ key);
+    uint64_t halves[2];
+    std::memcpy(halves, &differ, 16);
+    return (halves[0] | halves[1]) == 0;
 }
 
 }  // namespace
@@ -190,13 +196,13 @@ bool PaintGrid::floodFillTexture(Point q, Color4B colour, bool eraser) {
         FillRange r = rangeStack_.popRange();
         // Along narrow passages the next columns are needed soon, and each
         // lies a page or more away: ask for them early.
-        if (r.x + 2 < kColumns) {
-            __builtin_prefetch(&colorGrid_[index(r.x + 2, r.bottom)]);
-            __builtin_prefetch(&visitedMask_[index(r.x + 2, r.bottom)]);
+        if (r.x + 4 < kColumns) {
+            __builtin_prefetch(&colorGrid_[index(r.x + 4, r.bottom)]);
+            __builtin_prefetch(&visitedMask_[index(r.x + 4, r.bottom)]);
         }
-        if (r.x >= 2) {
-            __builtin_prefetch(&colorGrid_[index(r.x - 2, r.bottom)]);
-            __builtin_prefetch(&visitedMask_[index(r.x - 2, r.bottom)]);
+        if (r.x >= 4) {
+            __builtin_prefetch(&colorGrid_[index(r.x - 4, r.bottom)]);
+            __builtin_prefetch(&visitedMask_[index(r.x - 4, r.bottom)]);
         }
         if (r.x - 1 >= 0) scanColumn(r.x - 1, r.bottom, r.top);
         if (r.x + 1 <= fillRightmostColumn_) scanColumn(r.x + 1, r.bottom, r.top);
@@ -266,32 +272,48 @@ void PaintGrid::scanColumn(int x, int bottom, int top) {
     }
 }
 
-// The pixels take the fill's value wherever it left a mark. Blocks of 8 x 8
-// cells that are wholly painted (most of a region) are written a row of
-// eight at a time; the rest cell by cell.
+// The pixels take the fill's value wherever it left a mark. The marks run
+// down columns and the pixels along rows, so the box is walked in tiles of
+// 64 x 64 that keep both sides in cache; inside a tile, blocks of 8 x 8 that
+// are wholly painted (most of a region) are written eight pixels at a time.
 void PaintGrid::writeFillToPixels() {
     int maxX = std::min(dirtyMaxX_, pixelsWidth_ - 1);
     int maxY = std::min(dirtyMaxY_, pixelsHeight_ - 1);
     if (!pixels_ || dirtyMinX_ > maxX || dirtyMinY_ > maxY) return;
+    constexpr int kTile = 64;
+    for (int ty = dirtyMinY_; ty <= maxY; ty += kTile)
+        for (int tx = dirtyMinX_; tx <= maxX; tx += kTile)
+            writeFillTile(tx, ty, std::min(tx + kTile - 1, maxX), std::min(ty + kTile - 1, maxY));
+}
+
+void PaintGrid::writeFillTile(int minX, int minY, int maxX, int maxY) {
     uint8_t eight[32];
     for (int i = 0; i < 8; ++i) writePixel(eight + i * 4, fillValue_);
     const std::size_t stride = static_cast<std::size_t>(pixelsWidth_) * 4;
-    for (int y0 = dirtyMinY_; y0 <= maxY; y0 += 8) {
+    for (int y0 = minY; y0 <= maxY; y0 += 8) {
         int y1 = std::min(y0 + 7, maxY);
-        for (int x0 = dirtyMinX_; x0 <= maxX; x0 += 8) {
+        for (int x0 = minX; x0 <= maxX; x0 += 8) {
             int x1 = std::min(x0 + 7, maxX);
             if (x1 - x0 == 7 && y1 - y0 == 7) {
+                uint64_t marks[8];
                 uint64_t all = kEightVisited, any = 0;
                 for (int i = 0; i < 8; ++i) {
-                    uint64_t m = eightMarks(&visitedMask_[index(x0 + i, y0)]);
-                    all &= m;
-                    any |= m;
+                    marks[i] = eightMarks(&visitedMask_[index(x0 + i, y0)]);
+                    all &= marks[i];
+                    any |= marks[i];
                 }
                 if (any == 0) continue;
                 if (all == kEightVisited) {
                     for (int y = y0; y <= y1; ++y) std::memcpy(pixels_ + y * stride + x0 * 4, eight, 32);
                     continue;
                 }
+                // Mark j of a column's eight is the byte for row y0 + j.
+                for (int j = 0; j < 8; ++j) {
+                    uint8_t* row = pixels_ + (y0 + j) * stride + x0 * 4;
+                    for (int i = 0; i < 8; ++i)
+                        if (reinterpret_cast<const uint8_t*>(&marks[i])[j]) writePixel(row + i * 4, fillValue_);
+                }
+                continue;
             }
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x)

@@ -111,6 +111,7 @@ private:
     bool checkPixel(engine::Color4B c) const;
     void prepareFill();
     void writeFillToPixels();
+    void writeFillTile(int minX, int minY, int maxX, int maxY);
     void setPixel(int x, int y, engine::Color4B c);
     void stampCells(engine::Point p, engine::Size box, bool eraser, bool lift);
 
