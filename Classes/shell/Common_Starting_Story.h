@@ -10,9 +10,9 @@
 // map with a 1.0 s round fade; the page created for a level outside 1 to 10
 // goes back to the level map at once.
 
-#include "shell/StoryPage.h"
-
 #include <engine/scene/scene.h>
+
+#include "shell/StoryPage.h"
 
 class Common_Starting_Story : public StoryPage {
 public:
@@ -28,10 +28,12 @@ public:
     // of Which_Level (levelScene); for a level outside 1 to 12 only the
     // sound plays.
     void View_Redirect();
-    void Label_FadeOut_1() override;
+    void onEnterTransitionDidFinish() override;
 
 private:
     void leaveForLevelMap();
+    // Created for a level that has no story page.
+    bool noPage_ = false;
 };
 
 // The level-to-scene table: 1 Phase1, 2 Phase_2, 3 Phase_3, 4 Phase_4,

@@ -1,10 +1,12 @@
 #include "shell/SplashScreen.h"
 
 #include <engine/base/log.h>
+#include <engine/director/director.h>
 #include <engine/scene/sprite.h>
 
 #include "kit/demoClass.h"
 #include "shell/Globals.h"
+#include "shell/Main_Screen.h"
 
 SplashScreen* SplashScreen::create() { return engine::createWith<SplashScreen>(); }
 
@@ -20,11 +22,18 @@ bool SplashScreen::init() {
     demoClass::VEYPromotion_HideMoreButton();
     demoClass::VEYPromotion_ShowHomeScreenPopup(false);
     setTouchEnabled(true);
-    if (engine::Sprite* image = engine::Sprite::create("Default.png")) {
-        image->setPosition(designPoint(384, 512));
-        image->setScaleX(designFactorX());
-        image->setScaleY(designFactorY());
-        addChild(image);
-    }
+    launchImage = engine::Sprite::create("Default.png");
+    launchImage->setPosition(designPoint(384, 512));
+    launchImage->setScaleX(designFactorX());
+    launchImage->setScaleY(designFactorY());
+    addChild(launchImage);
+    scheduleOnce(
+        "RunMyScene", [this](float) { RunMyScene(); }, 0.2f);
     return true;
+}
+
+void SplashScreen::RunMyScene() {
+    // The splash itself does nothing with the key.
+    setKeypadEnabled(true);
+    engine::Director::getInstance()->replaceScene(Main_Screen::scene());
 }

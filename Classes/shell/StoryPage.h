@@ -58,7 +58,7 @@ public:
 
     // Scheduled by the page's init.
     void Label_Effects();
-    virtual void Label_FadeOut_1();
+    void Label_FadeOut_1();
     void Set_touch();
     void keyPadTouch();
 

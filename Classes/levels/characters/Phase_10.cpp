@@ -1,0 +1,32 @@
+#include "levels/characters/Phase_10.h"
+
+#include "kit/SettingPanel.h"
+#include "levels/PlaceholderLevel.h"
+#include "shell/Globals.h"
+
+Phase_10* Phase_10::create() { return engine::createWith<Phase_10>(); }
+
+engine::Scene* Phase_10::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (Phase_10* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool Phase_10::init() {
+    if (!Layer::init()) return false;
+    Which_Level = 10;
+    PlaceholderLevel::clearRow(10);
+    settingPanel = PlaceholderLevel::addSettingPanel(this, 20, 2);
+    PlaceholderLevel::begin(this);
+    return true;
+}
+
+void Phase_10::keyPadTouch() { setKeypadEnabled(true); }
+
+void Phase_10::keyBackClicked() {
+    if (IsKeyback || ISCapture) return;
+    if (PlaceholderLevel::closeTaggedPopup(this, "Panel Entry.mp3",
+                                           {&isFoodPopUp, &isPaintPopUp, &isHairOpen, &isTreatment}))
+        return;
+    PlaceholderLevel::leaveForLevelMap(this);
+}

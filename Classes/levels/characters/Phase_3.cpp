@@ -1,0 +1,32 @@
+#include "levels/characters/Phase_3.h"
+
+#include "kit/SettingPanel.h"
+#include "levels/PlaceholderLevel.h"
+#include "shell/Globals.h"
+
+Phase_3* Phase_3::create() { return engine::createWith<Phase_3>(); }
+
+engine::Scene* Phase_3::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (Phase_3* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool Phase_3::init() {
+    if (!Layer::init()) return false;
+    Which_Level = 3;
+    PlaceholderLevel::clearRow(3);
+    settingPanel = PlaceholderLevel::addSettingPanel(this, 20, 2);
+    PlaceholderLevel::begin(this);
+    return true;
+}
+
+void Phase_3::keyPadTouch() { setKeypadEnabled(true); }
+
+void Phase_3::keyBackClicked() {
+    if (IsKeyback || ISCapture) return;
+    if (PlaceholderLevel::closeTaggedPopup(this, "Panel Entry.mp3",
+                                           {&isShoosePopUp, &isPaintPopUp, &isInjurtyPopUp, &isTreatment}))
+        return;
+    PlaceholderLevel::leaveForLevelMap(this);
+}

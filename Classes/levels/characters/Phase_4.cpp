@@ -1,0 +1,36 @@
+#include "levels/characters/Phase_4.h"
+
+#include "kit/SettingPanel.h"
+#include "levels/PlaceholderLevel.h"
+#include "shell/Globals.h"
+
+Phase_4* Phase_4::create() { return engine::createWith<Phase_4>(); }
+
+engine::Scene* Phase_4::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (Phase_4* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool Phase_4::init() {
+    if (!Layer::init()) return false;
+    Which_Level = 4;
+    PlaceholderLevel::clearRow(4);
+    SelectedLips = SelectedBlush = SelectedGlitter = SelectedEyelower = SelectedSticker = SelectedEyeupper =
+        0;
+    SelectedChotli = 0;
+    isMakeupOpen = isHairOpen = isPurseOpen = false;
+    settingPanel = PlaceholderLevel::addSettingPanel(this, 20, 2);
+    PlaceholderLevel::begin(this);
+    return true;
+}
+
+void Phase_4::keyPadTouch() { setKeypadEnabled(true); }
+
+void Phase_4::keyBackClicked() {
+    if (IsKeyback) return;
+    if (PlaceholderLevel::closeTaggedPopup(this, "Panel Entry.mp3",
+                                           {&isPurseOpen, &isMakeupOpen, &isHairOpen, &isTreatment}))
+        return;
+    PlaceholderLevel::leaveForLevelMap(this);
+}

@@ -1,0 +1,32 @@
+#include "levels/characters/Phase_9.h"
+
+#include "kit/SettingPanel.h"
+#include "levels/PlaceholderLevel.h"
+#include "shell/Globals.h"
+
+Phase_9* Phase_9::create() { return engine::createWith<Phase_9>(); }
+
+engine::Scene* Phase_9::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (Phase_9* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool Phase_9::init() {
+    if (!Layer::init()) return false;
+    Which_Level = 9;
+    PlaceholderLevel::clearRow(9);
+    settingPanel = PlaceholderLevel::addSettingPanel(this, 20, 2);
+    PlaceholderLevel::begin(this);
+    return true;
+}
+
+void Phase_9::keyPadTouch() { setKeypadEnabled(true); }
+
+void Phase_9::keyBackClicked() {
+    if (IsKeyback) return;
+    if (PlaceholderLevel::closeTaggedPopup(this, "Panel Entry.mp3",
+                                           {&isClothPopUp, &isLiceOpen, &isInjurtyPopUp, &isTreatment}))
+        return;
+    PlaceholderLevel::leaveForLevelMap(this);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The horse-care scene of level 7.
+//
+// For now a stand-in that does what the shell relies on: its factories, its
+// settings fan at z 20 (direction 3), its row of Treatment_Donetool cleared, and
+// its back key (the pop-up tagged PopupTag first, else the level map).
+
+#include <engine/scene/layer.h>
+#include <engine/scene/scene.h>
+
+class SettingPanel;
+
+class Phase7 : public engine::Layer {
+public:
+    static Phase7* create();
+    static engine::Scene* scene();
+    bool init() override;
+    const char* className() const override { return "Phase7"; }
+    void keyBackClicked() override;
+
+    void keyPadTouch();
+
+    SettingPanel* settingPanel = nullptr;
+};

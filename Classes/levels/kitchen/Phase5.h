@@ -1,0 +1,24 @@
+#pragma once
+// The kitchen scene of levels 5 and 8 (its row of Treatment_Donetool is Which_Level's).
+//
+// For now a stand-in that does what the shell relies on: its factories, its
+// settings fan at z 20 (direction 1), its row of Treatment_Donetool cleared, and
+// its back key (the pop-up tagged PopupTag first, else the level map).
+
+#include <engine/scene/layer.h>
+#include <engine/scene/scene.h>
+
+class SettingPanel;
+
+class Phase5 : public engine::Layer {
+public:
+    static Phase5* create();
+    static engine::Scene* scene();
+    bool init() override;
+    const char* className() const override { return "Phase5"; }
+    void keyBackClicked() override;
+
+    void keyPadTouch();
+
+    SettingPanel* settingPanel = nullptr;
+};
