@@ -59,6 +59,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         launch();
+        runScene(newScene());  // a plain scene: the splash moves on to the title after 0.2 s
     }
     engine::Scene* newScene() { return engine::Scene::create(); }
     void report(const std::string& text) {
