@@ -1,5 +1,6 @@
 #include "painting/SpriteFloodFill.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/actions/composite_actions.h"
@@ -75,8 +76,15 @@ void SpriteFloodFill::createTexture(Sprite* picture, const char* /*fileName*/) {
         engine::log("SpriteFloodFill: picture of %.0f x %.0f cannot be coloured", size.width, size.height);
         return;
     }
-    int w = static_cast<int>(size.width);
-    int h = static_cast<int>(size.height);
+    const int fullW = static_cast<int>(size.width);
+    const int fullH = static_cast<int>(size.height);
+    // The grids hold at most 769 x 1299 cells; of a larger picture the part
+    // at the canvas's lower-left corner is kept.
+    const int w = std::min(fullW, PaintGrid::kMaxPictureWidth);
+    const int h = std::min(fullH, PaintGrid::kMaxPictureHeight);
+    if (w < fullW || h < fullH)
+        engine::log("SpriteFloodFill: picture %dx%d is larger than the canvas, clipped to %dx%d", fullW, fullH, w,
+                    h);
 
     picture->setPosition(0, 0);
     picture->setAnchorPoint({0, 0});
@@ -87,11 +95,12 @@ void SpriteFloodFill::createTexture(Sprite* picture, const char* /*fileName*/) {
     const std::string& name = getSpriteName(picture);
     engine::RefPtr<Sprite> copy(name.empty() ? nullptr : Sprite::create(name));
     if (!copy) copy = picture;
-    copy->setPosition(0, 0);
+    copy->setPosition(0, static_cast<float>(h - fullH));
     copy->setAnchorPoint({0, 0});
     copy->setFlipY(true);
     copy->setVisible(true);
     std::unique_ptr<uint8_t[]> pixels = renderSpritePixels(copy.get(), w, h);
+    copy->setPosition(0, 0);
 
     auto* texture = new MutableTexture();
     engine::RefPtr<MutableTexture> held(texture);

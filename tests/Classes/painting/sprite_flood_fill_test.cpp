@@ -260,6 +260,25 @@ TEST_P(CanvasTest, ANewPictureReplacesTheOldCanvas) {
     EXPECT_EQ(pixel(10, 10), kGreen);
 }
 
+TEST_P(CanvasTest, AnOversizedPictureKeepsItsLowerLeftPartWithALogLine) {
+    // 800 x 1400 with a short line at canvas column 10, rows 0..20.
+    engine::Image big(800, 1400, 0xffffffffu);
+    for (unsigned y = 0; y <= 20; ++y) big.setPixel(10, 1399 - y, 0x000000ffu);
+    save("big.png", big);
+    canvas->createTexture(Sprite::create("big.png"), "big.png");
+    EXPECT_TRUE(logContains("picture 800x1400 is larger than the canvas, clipped to 769x1299"));
+    EXPECT_EQ(canvas->getCanvasTexture()->getPixelsWide(), 769u);
+    EXPECT_EQ(canvas->getCanvasTexture()->getPixelsHigh(), 1299u);
+    EXPECT_EQ(canvas->getGrid().cell(10, 0), kClear);
+    EXPECT_EQ(canvas->getGrid().cell(10, 20), kClear);
+    EXPECT_EQ(canvas->getGrid().cell(10, 21), kWhite0);
+    EXPECT_EQ(canvas->getGrid().cell(768, 1298), kWhite0);
+    canvas->fillFromPoint(world(700, 1200), kGreen);
+    EXPECT_EQ(pixel(767, 1173), kGreen);
+    EXPECT_EQ(pixel(9, 0), kGreen);
+    EXPECT_EQ(pixel(768, 5), kWhite0);  // past the layer's width
+}
+
 TEST_F(CanvasDrawTest, TheCanvasShowsItsCellsUpright) {
     canvas->fillFromPoint(world(10, 10), kGreen);
     engine::RefPtr<engine::RenderTexture> rt(engine::RenderTexture::create(kPicW, kPicH));
