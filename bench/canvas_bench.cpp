@@ -2,6 +2,7 @@
 // full 768 x 1024 RGBA canvas, measured in the same run. Each fill swaps the
 // region between two colours, so every iteration repaints all of it.
 
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include <GLES2/gl2.h>
 
 #include "engine/base/color.h"
 #include "engine/base/log.h"
@@ -127,7 +126,8 @@ void runFill(benchmark::State& state, Canvas& canvas, Point seed) {
     state.counters["cells"] = static_cast<double>(cells);
     // How many canvas copies one fill costs.
     state.counters["copy_us"] = copyFloorNs() / 1000;
-    if (state.iterations() > 0) state.counters["x_copy"] = ns / static_cast<double>(state.iterations()) / copyFloorNs();
+    if (state.iterations() > 0)
+        state.counters["x_copy"] = ns / static_cast<double>(state.iterations()) / copyFloorNs();
 }
 
 void BM_CanvasCopyFloor(benchmark::State& state) {

@@ -71,6 +71,4 @@ void MutableTexture::setTexData(void* data) {
     texData_ = static_cast<uint8_t*>(data);
 }
 
-const void* MutableTexture::cpuPixels() const {
-    return texData_ ? texData_ : Texture2D::cpuPixels();
-}
+const void* MutableTexture::cpuPixels() const { return texData_ ? texData_ : Texture2D::cpuPixels(); }

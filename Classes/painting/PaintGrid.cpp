@@ -137,7 +137,8 @@ void PaintGrid::loadPicture() {
     // The canvas shows nothing until it is painted.
     for (int y = 0; y < pixelsHeight_; ++y)
         for (int x = 0; x < pixelsWidth_; ++x)
-            setPixel(x, y, x < pictureWidth_ && y < pictureHeight_ ? unpack(colorGrid_[index(x, y)]) : kClear);
+            setPixel(x, y,
+                     x < pictureWidth_ && y < pictureHeight_ ? unpack(colorGrid_[index(x, y)]) : kClear);
 
     std::fill(visitedMask_.begin(), visitedMask_.end(), 0);
     dirtyMinX_ = dirtyMinY_ = 0;
@@ -215,7 +216,8 @@ void PaintGrid::prepareFill() {
     rangeStack_.resetStack();
     // The visited marks of the last fill all lie inside the box it painted.
     for (int x = dirtyMinX_; x <= dirtyMaxX_; ++x)
-        std::memset(&visitedMask_[index(x, dirtyMinY_)], 0, static_cast<std::size_t>(dirtyMaxY_ - dirtyMinY_ + 1));
+        std::memset(&visitedMask_[index(x, dirtyMinY_)], 0,
+                    static_cast<std::size_t>(dirtyMaxY_ - dirtyMinY_ + 1));
     dirtyMinX_ = kColumns;
     dirtyMinY_ = kRows;
     dirtyMaxX_ = dirtyMaxY_ = -1;
@@ -311,7 +313,8 @@ void PaintGrid::writeFillTile(int minX, int minY, int maxX, int maxY) {
                 for (int j = 0; j < 8; ++j) {
                     uint8_t* row = pixels_ + (y0 + j) * stride + x0 * 4;
                     for (int i = 0; i < 8; ++i)
-                        if (reinterpret_cast<const uint8_t*>(&marks[i])[j]) writePixel(row + i * 4, fillValue_);
+                        if (reinterpret_cast<const uint8_t*>(&marks[i])[j])
+                            writePixel(row + i * 4, fillValue_);
                 }
                 continue;
             }

@@ -33,9 +33,7 @@ public:
     static constexpr int kFillRowSlack = 150;
 
     static constexpr int index(int x, int y) { return x * kRows + y; }
-    static constexpr bool inGrid(int x, int y) {
-        return x >= 0 && x < kColumns && y >= 0 && y < kRows;
-    }
+    static constexpr bool inGrid(int x, int y) { return x >= 0 && x < kColumns && y >= 0 && y < kRows; }
     // Lines: red, green and blue all 15 or less.
     static bool isDark(engine::Color4B c) { return c.r <= 15 && c.g <= 15 && c.b <= 15; }
     // Stamp spacing along a stroke for the brush size setting.

@@ -83,8 +83,8 @@ void SpriteFloodFill::createTexture(Sprite* picture, const char* /*fileName*/) {
     const int w = std::min(fullW, PaintGrid::kMaxPictureWidth);
     const int h = std::min(fullH, PaintGrid::kMaxPictureHeight);
     if (w < fullW || h < fullH)
-        engine::log("SpriteFloodFill: picture %dx%d is larger than the canvas, clipped to %dx%d", fullW, fullH, w,
-                    h);
+        engine::log("SpriteFloodFill: picture %dx%d is larger than the canvas, clipped to %dx%d", fullW,
+                    fullH, w, h);
 
     picture->setPosition(0, 0);
     picture->setAnchorPoint({0, 0});
@@ -175,9 +175,7 @@ void SpriteFloodFill::ccTouchesEnded(const std::vector<engine::Touch*>& touches)
 
 Point SpriteFloodFill::toCanvas(Point world) const { return convertToNodeSpace(world); }
 
-Size SpriteFloodFill::brushBox() const {
-    return brushSprite_ ? brushSprite_->boundingBox().size : Size();
-}
+Size SpriteFloodFill::brushBox() const { return brushSprite_ ? brushSprite_->boundingBox().size : Size(); }
 
 void SpriteFloodFill::upload() {
     if (canvasTexture_) canvasTexture_->apply();

@@ -48,7 +48,10 @@ TEST(MutableTexture, PixelAtTruncatesAndRefusesOutsideTheContent) {
     auto t = makeTexture();
     ASSERT_TRUE(t->initWithData(px.data(), Format::RGBA8888, 16, 3, Size(16, 3)));
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct { Point p; long long offset; } cases[] = {
+    struct {
+        Point p;
+        long long offset;
+    } cases[] = {
         {{0, 0}, 0},
         {{12.9f, 1.2f}, (1 * 16 + 12) * 4},
         {{15.99f, 2.99f}, (2 * 16 + 15) * 4},

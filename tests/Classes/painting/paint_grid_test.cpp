@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -35,8 +35,12 @@ struct Picture {
         p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
     }
     void line(int x, int y) { set(x, y, Color4B{0, 0, 0, 255}); }
-    void hline(int x0, int x1, int y) { for (int x = x0; x <= x1; ++x) line(x, y); }
-    void vline(int x, int y0, int y1) { for (int y = y0; y <= y1; ++y) line(x, y); }
+    void hline(int x0, int x1, int y) {
+        for (int x = x0; x <= x1; ++x) line(x, y);
+    }
+    void vline(int x, int y0, int y1) {
+        for (int y = y0; y <= y1; ++y) line(x, y);
+    }
     void box(int x0, int y0, int x1, int y1) {
         hline(x0, x1, y0), hline(x0, x1, y1), vline(x0, y0, y1), vline(x1, y0, y1);
     }
@@ -67,7 +71,9 @@ void referenceFill(std::vector<Color4B>& grid, Point q, int pictureW, int pictur
     if (!(seed.r > 9 || seed.g > 9 || seed.b > 9) || same(seed, colour)) return;
     Color4B value = eraser ? kWhite0 : painted(colour);
     std::vector<uint8_t> visited(grid.size(), 0);
-    struct Run { int left, right, y; };
+    struct Run {
+        int left, right, y;
+    };
     std::vector<Run> stack;
     auto linear = [&](int x, int y) {
         at(x, y) = value, visited[PaintGrid::index(x, y)] = 1;
@@ -129,8 +135,12 @@ Picture serpentine(int w, int h, bool vertical) {
 
 TEST(PaintGridLoad, LightCellsTakeColourAndThePixelsTurnTransparent) {
     Picture p(6, 4);
-    struct { int x, y; Color4B c; bool light; } cases[] = {
-        {0, 0, {255, 255, 255, 255}, true}, {1, 0, {101, 101, 101, 0}, true},
+    struct {
+        int x, y;
+        Color4B c;
+        bool light;
+    } cases[] = {
+        {0, 0, {255, 255, 255, 255}, true},  {1, 0, {101, 101, 101, 0}, true},
         {2, 0, {100, 255, 255, 255}, false}, {3, 0, {255, 100, 255, 255}, false},
         {4, 0, {255, 255, 100, 255}, false}, {5, 3, {0, 0, 0, 255}, false},
     };
@@ -210,7 +220,11 @@ TEST(PaintGridFill, RefusedFillsChangeNothing) {
     ASSERT_TRUE(cv->fillFromPoint({5, 5}, kRed, false));
     auto before = snapshot(*cv.grid);
     float nan = std::numeric_limits<float>::quiet_NaN();
-    struct { Point q; Color4B colour; const char* why; } cases[] = {
+    struct {
+        Point q;
+        Color4B colour;
+        const char* why;
+    } cases[] = {
         {{2, 5}, kBlue, "a line cell"},
         {{5, 5}, Color4B{200, 30, 30, 0}, "the region's own colour, any alpha"},
         {{-0.5f, 5}, kBlue, "left of the picture"},
@@ -286,18 +300,23 @@ TEST(PaintGridFill, StopsAtTheCanvasRightEdgeAndRow1173) {
 // line pictures and at the awkward edges.
 TEST(PaintGridFill, MatchesTheRowByRowFill) {
     std::mt19937 rng(7);
-    struct { int w, h, lines, fills; } shapes[] = {{60, 40, 500, 30}, {769, 1299, 40000, 5}, {200, 300, 30000, 30}};
+    struct {
+        int w, h, lines, fills;
+    } shapes[] = {{60, 40, 500, 30}, {769, 1299, 40000, 5}, {200, 300, 30000, 30}};
     for (auto& s : shapes) {
         Picture p(s.w, s.h);
         for (int i = 0; i < s.lines; ++i) p.line(rng() % s.w, rng() % s.h);
         Canvas cv(p);
         std::vector<Color4B> want = snapshot(*cv.grid);
-        Point seeds[] = {{0, 0}, {static_cast<float>(s.w), static_cast<float>(s.h)},
-                         {s.w / 2.0f, s.h / 2.0f}, {static_cast<float>(s.w - 1), 1250}};
+        Point seeds[] = {{0, 0},
+                         {static_cast<float>(s.w), static_cast<float>(s.h)},
+                         {s.w / 2.0f, s.h / 2.0f},
+                         {static_cast<float>(s.w - 1), 1250}};
         Color4B colours[] = {kRed, kBlue, Color4B{5, 5, 250, 255}};
         for (int i = 0; i < s.fills; ++i) {
-            Point q = i < 4 ? seeds[i] : Point(static_cast<float>(rng() % (s.w + 1)),
-                                               static_cast<float>(rng() % (s.h + 1)));
+            Point q =
+                i < 4 ? seeds[i]
+                      : Point(static_cast<float>(rng() % (s.w + 1)), static_cast<float>(rng() % (s.h + 1)));
             Color4B colour = colours[i % 3];
             bool eraser = i % 7 == 6;
             referenceFill(want, q, cv->pictureWidth(), cv->pictureHeight(), colour, eraser);
@@ -396,10 +415,12 @@ std::vector<std::pair<int, int>> paintedCells(PaintGrid& g, Color4B c) {
 
 TEST(PaintGridBrush, ShapeCountsBrightPixelsPerColumn) {
     Canvas cv(Picture(10, 10));
+    // clang-format off
     auto img = brushImage({"#..#",
                            "#.##",
                            "..##",
                            "#..#"});
+    // clang-format on
     cv->setBrushShape(img.data(), 4, 4);
     EXPECT_EQ(cv->brushLastColumn(), 3);
     int counts[] = {2, -1, 1, 3}, firsts[] = {0, -1, 1, 0};
@@ -414,10 +435,12 @@ TEST(PaintGridBrush, StampKeepsItsShape) {
     // Column 0: rows 0..3 bright (count 3, first 0) -> rows 0..2 stamped.
     // Column 1: rows 2..3 bright (count 1, first 2) -> none stamped.
     // Column 2: row 1 bright (count 0) -> none. Column 3 (last) never.
+    // clang-format off
     auto img = brushImage({"#..#",
                            "#.##",
                            "##.#",
                            "##.#"});
+    // clang-format on
     cv->setBrushShape(img.data(), 4, 4);
     cv->setDrawColor(kBlue);
     cv->stamp({10, 10}, {4, 4}, false);  // origin (8, 8)
@@ -484,18 +507,19 @@ TEST(PaintGridBrush, LiftStampReadsThePixelsForLines) {
 }
 
 TEST(PaintGridBrush, StrokeStampsAlongTheMove) {
-    struct { Point from, to; int brushSize; std::vector<float> at; } cases[] = {
-        {{0, 0}, {13, 0}, 1, {0, 6, 12}},
-        {{0, 0}, {6, 0}, 1, {0}},
-        {{0, 0}, {1, 0}, 1, {}},
-        {{0, 0}, {0.5f, 0.5f}, 3, {}},
-        {{0, 0}, {4, 0}, 3, {0, 1, 2, 3}},
-        {{0, 0}, {7, 0}, 2, {0, 3, 6}},
+    struct {
+        Point from, to;
+        int brushSize;
+        std::vector<float> at;
+    } cases[] = {
+        {{0, 0}, {13, 0}, 1, {0, 6, 12}}, {{0, 0}, {6, 0}, 1, {0}},          {{0, 0}, {1, 0}, 1, {}},
+        {{0, 0}, {0.5f, 0.5f}, 3, {}},    {{0, 0}, {4, 0}, 3, {0, 1, 2, 3}}, {{0, 0}, {7, 0}, 2, {0, 3, 6}},
         {{0, 0}, {1e20f, 0}, 1, {}},
     };
     for (auto& c : cases) {
         std::vector<float> got;
-        int n = PaintGrid::forEachStrokePoint(c.from, c.to, c.brushSize, [&](Point p) { got.push_back(p.x); });
+        int n =
+            PaintGrid::forEachStrokePoint(c.from, c.to, c.brushSize, [&](Point p) { got.push_back(p.x); });
         ASSERT_EQ(got.size(), c.at.size()) << c.to.x << " size " << c.brushSize;
         for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.at[i], 1e-4) << c.to.x;
         EXPECT_EQ(n, static_cast<int>(c.at.size()));

@@ -200,7 +200,11 @@ TEST_P(CanvasTest, BrushOverALineSkipsTheLine) {
 }
 
 TEST_P(CanvasTest, TouchesChangeNothingWhileBlockedOrOutOfBrushMode) {
-    struct { bool* flag; int section; const char* why; } cases[] = {
+    struct {
+        bool* flag;
+        int section;
+        const char* why;
+    } cases[] = {
         {&isPaintImage, 2, "picture chooser open"},
         {&ISCapture, 2, "captured photo shown"},
         {&Allow_DeletImag, 2, "clear-all dialog open"},
