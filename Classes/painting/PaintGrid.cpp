@@ -167,8 +167,6 @@ void PaintGrid::changeTexture() {
 
 // ---- flood fill ----
 
-bool PaintGrid::checkPixel(Color4B c) const { return rgbKey(c) == seedKey_; }
-
 bool PaintGrid::fillFromPoint(Point q, Color4B colour, bool eraser) {
     // The right and top edges themselves still count as inside; a point
     // that is not a number never does.

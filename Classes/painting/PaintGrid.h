@@ -106,7 +106,6 @@ private:
     // Looks along column x, rows bottom..top, for matching cells not yet
     // painted and fills a run from each.
     void scanColumn(int x, int bottom, int top);
-    bool checkPixel(engine::Color4B c) const;
     void prepareFill();
     void writeFillToPixels();
     void writeFillTile(int minX, int minY, int maxX, int maxY);
