@@ -11,6 +11,7 @@
 #include "kit/DeviceLanguage.h"
 #include "kit/GoogleAnalytics.h"
 #include "kit/HostCallbacks.h"
+#include "kit/SkeletonCache.h"
 #include "kit/demoClass.h"
 #include "shell/Globals.h"
 #include "shell/SplashScreen.h"
@@ -61,6 +62,8 @@ bool GameApp::launch() {
     // first scene, and host callbacks may arrive from the first frame on.
     BannerRoom::install();
     HostCallbacks::install();
+    // Every skeleton, from the first scene on, takes its data from the cache.
+    SkeletonCache::install();
 
     GoogleAnalytics::setTrackerWithTrackingId(TrackingId);
 
