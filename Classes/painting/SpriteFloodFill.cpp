@@ -10,7 +10,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/sprite.h"
 #include "kit/SpriteName.h"
-#include "painting/PaintingGlobals.h"
+#include "shell/Globals.h"
 #include "painting/SpriteReadback.h"
 #include "shell/Globals.h"
 

@@ -74,6 +74,9 @@ bool isPaintImage = false;
 bool ISCapture = false;
 bool Allow_DeletImag = false;
 int Select_Image = kSelectImage;
+int Selected_Section = 0;
+bool Eraser_On = false;
+int brushSize = 1;
 
 bool isMultiLanguagePopupOpen = false;
 bool isMainScreen = false;
@@ -163,6 +166,9 @@ const std::vector<Entry>& table() {
         {"ISCapture", Entry::Bool, &ISCapture, {}},
         {"Allow_DeletImag", Entry::Bool, &Allow_DeletImag, {}},
         {"Select_Image", Entry::Int, &Select_Image, {}},
+        {"Selected_Section", Entry::Int, &Selected_Section, {}},
+        {"Eraser_On", Entry::Bool, &Eraser_On, {}},
+        {"brushSize", Entry::Int, &brushSize, {}},
         {"isMultiLanguagePopupOpen", Entry::Bool, &isMultiLanguagePopupOpen, {}},
         {"isMainScreen", Entry::Bool, &isMainScreen, {}},
         {"Which_Number_Item_isProcessing", Entry::Int, &Which_Number_Item_isProcessing, {}},
@@ -242,6 +248,9 @@ void resetGlobals() {
     isEffect_SoundOn = kSoundOn;
     LanguageID = kLanguageID;
     Select_Image = kSelectImage;
+    Selected_Section = 0;
+    Eraser_On = false;
+    brushSize = 1;
     std::copy_n(kKitchenChoice, 10, P5_Which_Dish_Select);
     std::copy_n(kKitchenChoice, 10, P5_Which_Napkin_Select);
     std::copy_n(kKitchenChoice, 10, P5_Which_Strow_Select);

@@ -86,6 +86,10 @@ extern bool isPaintImage;
 extern bool ISCapture;
 extern bool Allow_DeletImag;
 extern int Select_Image;  // 1..8
+// The colouring studio's modes that its canvas reads.
+extern int Selected_Section;  // 2 brush, 1 paint pot, 100 stickers
+extern bool Eraser_On;        // the brush and the fill erase
+extern int brushSize;         // stamp spacing: 1 -> every 6 units, 3 -> every unit, else 3
 
 extern bool isMultiLanguagePopupOpen;
 extern bool isMainScreen;

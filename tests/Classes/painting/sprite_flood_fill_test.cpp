@@ -17,7 +17,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/store/file_utils.h"
 #include "kit/SpriteName.h"
-#include "painting/PaintingGlobals.h"
+#include "shell/Globals.h"
 #include "painting/SpriteFloodFill.h"
 #include "shell/Globals.h"
 #include "support/engine/engine_fixture.h"
