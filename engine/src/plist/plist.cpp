@@ -59,54 +59,21 @@ bool parseReal(const std::string& raw, double& out) {
 }
 }  // namespace
 
-PlistValue PlistValue::makeDict(Dict d) {
+PlistValue PlistValue::make(Type type, Storage value) {
     PlistValue v;
-    v.type_ = Type::Dict;
-    v.v_ = std::move(d);
+    v.type_ = type;
+    v.v_ = std::move(value);
     return v;
 }
-PlistValue PlistValue::makeArray(Array a) {
-    PlistValue v;
-    v.type_ = Type::Array;
-    v.v_ = std::move(a);
-    return v;
-}
-PlistValue PlistValue::makeString(std::string s) {
-    PlistValue v;
-    v.type_ = Type::String;
-    v.v_ = std::move(s);
-    return v;
-}
-PlistValue PlistValue::makeInteger(int64_t i) {
-    PlistValue v;
-    v.type_ = Type::Integer;
-    v.v_ = i;
-    return v;
-}
-PlistValue PlistValue::makeReal(double d) {
-    PlistValue v;
-    v.type_ = Type::Real;
-    v.v_ = d;
-    return v;
-}
-PlistValue PlistValue::makeBool(bool b) {
-    PlistValue v;
-    v.type_ = Type::Bool;
-    v.v_ = b;
-    return v;
-}
-PlistValue PlistValue::makeData(Bytes b) {
-    PlistValue v;
-    v.type_ = Type::Data;
-    v.v_ = std::move(b);
-    return v;
-}
-PlistValue PlistValue::makeDate(std::string text) {
-    PlistValue v;
-    v.type_ = Type::Date;
-    v.v_ = std::move(text);
-    return v;
-}
+PlistValue PlistValue::makeDict(Dict d) { return make(Type::Dict, std::move(d)); }
+PlistValue PlistValue::makeArray(Array a) { return make(Type::Array, std::move(a)); }
+PlistValue PlistValue::makeString(std::string s) { return make(Type::String, std::move(s)); }
+PlistValue PlistValue::makeInteger(int64_t i) { return make(Type::Integer, i); }
+PlistValue PlistValue::makeReal(double d) { return make(Type::Real, d); }
+PlistValue PlistValue::makeBool(bool b) { return make(Type::Bool, b); }
+PlistValue PlistValue::makeData(Bytes b) { return make(Type::Data, std::move(b)); }
+// Dates are kept as their text.
+PlistValue PlistValue::makeDate(std::string text) { return make(Type::Date, std::move(text)); }
 PlistValue PlistValue::makeError(std::string message) {
     PlistValue v;
     v.error_ = std::move(message);

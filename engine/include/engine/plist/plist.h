@@ -85,6 +85,7 @@ public:
 
 private:
     using Storage = std::variant<std::monostate, Dict, Array, std::string, int64_t, double, bool, Bytes>;
+    static PlistValue make(Type type, Storage value);
     Type type_ = Type::Null;
     Storage v_;
     std::string error_;
