@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Boards, BoardTest,
                                            BoardCase{5, "Common_Starting_Story", true},
                                            BoardCase{10, "Common_Starting_Story", true},
                                            BoardCase{11, "Paint_Images", false},
-                                           BoardCase{12, "Dress_Up", true}));
+                                           BoardCase{12, "Dress_Up", true}),
+    [](const auto& info) { return "Board" + std::to_string(info.param.board); });
 
 TEST_F(FrontTest, ATapOnAButtonIsNotATapOnTheBoardUnderIt) {
     toLevelMap();

@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Now she is a mess, but at least they are thankful!.mp3", 4.67, "Phase_9"},
         Narration{10, "Charcter_02", "Charcter_01", 0.5,
                   "Finally we have found the sleeping king and queen!.mp3", 4.59, 1.1,
-                  "Now it's time to wake them and get them nice and clean!.mp3", 4.56, "Phase_10"}));
+                  "Now it's time to wake them and get them nice and clean!.mp3", 4.56, "Phase_10"}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 class EndingPageTest : public FrontTest, public ::testing::WithParamInterface<Narration> {};
 
@@ -148,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "We should wake the princely dogs, they are snoring, the little cuties!.mp3", 5.89, ""},
         Narration{9, "Charcter_01", "Charcter_03", 1.0,
                   "Suzy you are finally clean, and now we are so close!.mp3", 5.16, 0.15,
-                  "The king and queen must be woken from their long doze!.mp3", 4.77, ""}));
+                  "The king and queen must be woken from their long doze!.mp3", 4.77, ""}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 class StoryPageTest : public FrontTest {
 protected:
