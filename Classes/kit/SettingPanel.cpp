@@ -52,8 +52,6 @@ void replaceWithFade(Node* from, Scene* (*make)()) {
 
 }  // namespace
 
-SettingPanel* SettingPanel::create() { return createWith<SettingPanel>(); }
-
 bool SettingPanel::init() { return Layer::init(); }
 
 const char* SettingPanel::blockingGuard() {

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/type_name.h"
+
 namespace engine {
+
+const char* Action::className() const { return typeName(typeid(*this)); }
 
 void Action::startWithTarget(Node* target) {
     originalTarget_ = target;

@@ -48,7 +48,8 @@ public:
     void setTarget(Node* t) { target_ = t; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
-    virtual const char* className() const { return "Action"; }
+    // The action's own C++ class name without namespace (eases name their curve).
+    virtual const char* className() const;
 
 protected:
     Action() = default;

@@ -19,7 +19,6 @@ public:
 
     static MenuItem* create(Callback callback = nullptr);
     bool initWithCallback(Callback callback);
-    const char* className() const override { return "MenuItem"; }
 
     // Runs the callback (with this item as the sender) if the item is enabled.
     virtual void activate();
@@ -56,7 +55,6 @@ public:
         return create(normal, selected, nullptr, std::move(callback));
     }
     bool initWithImages(Node* normal, Node* selected, Node* disabled, Callback callback);
-    const char* className() const override { return "MenuItemSprite"; }
 
     // Replacing the normal image makes the item as big as the new image.
     void setNormalImage(Node* image);
@@ -96,7 +94,6 @@ public:
     }
     bool initWithFiles(const std::string& normalFile, const std::string& selectedFile,
                        const std::string& disabledFile, Callback callback);
-    const char* className() const override { return "MenuItemImage"; }
 
 protected:
     MenuItemImage() = default;
