@@ -38,8 +38,6 @@ void squeeze(engine::Node* node, engine::FiniteTimeAction* then = nullptr) {
 
 }  // namespace
 
-Design_PopUp* Design_PopUp::create() { return engine::createWith<Design_PopUp>(); }
-
 bool Design_PopUp::init() {
     if (!Layer::init()) return false;
     setTouchEnabled(true);

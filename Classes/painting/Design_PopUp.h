@@ -14,6 +14,8 @@
 #include <engine/scene/layer.h>
 #include <engine/scene/sprite.h>
 
+#include "kit/GameLayer.h"
+
 #include <array>
 #include <vector>
 
@@ -27,11 +29,9 @@ protected:
     ~ColouringPictureHost() = default;
 };
 
-class Design_PopUp : public engine::Layer {
+class Design_PopUp : public GameLayer<Design_PopUp> {
 public:
-    static Design_PopUp* create();
     bool init() override;
-    const char* className() const override { return "Design_PopUp"; }
     void onExit() override;
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;

@@ -76,8 +76,6 @@ const char* promptFor(int level) {
 
 }  // namespace
 
-Pain_View* Pain_View::create() { return engine::createWith<Pain_View>(); }
-
 bool Pain_View::init() {
     // 1
     if (!Layer::init()) return false;
@@ -169,7 +167,7 @@ void Pain_View::onExit() {
     ISCapture = false;
     isPaintPopUp = false;
     multiTouchOff();
-    PaintToolShell::onExit();
+    GameLayer::onExit();
 }
 
 void Pain_View::multiTouchOff() {

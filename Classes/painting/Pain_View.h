@@ -19,15 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "kit/GameLayer.h"
 #include "painting/PaintToolShell.h"
 
 class PaintHost;
 
-class Pain_View : public PaintToolShell {
+// Only create(): the pop-up has no scene of its own.
+class Pain_View : public GameLayer<Pain_View, PaintToolShell> {
 public:
-    static Pain_View* create();
     bool init() override;
-    const char* className() const override { return "Pain_View"; }
     void onExit() override;
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
@@ -59,7 +59,6 @@ public:
     bool dialogOpen = false;
     engine::RefPtr<engine::Sprite> cameraPopUp, photoBoard, cameraCloseButton, cameraFlash;
     std::string photoPath;
-    engine::WeakPtr<ParticleSetup> Paint_Particle;
     engine::Point touchPoint;
 
     // The parent as a paint host, or null (logged once).

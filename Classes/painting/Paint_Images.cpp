@@ -68,17 +68,6 @@ void squash(engine::Node* button) {
 
 }  // namespace
 
-Paint_Images* Paint_Images::create() { return engine::createWith<Paint_Images>(); }
-
-engine::Scene* Paint_Images::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Paint_Images* layer = create())
-        scene->addChild(layer);
-    else
-        engine::log("Paint_Images: the studio could not be made");
-    return scene;
-}
-
 std::string Paint_Images::pictureFile() const {
     char name[40];
     std::snprintf(name, sizeof name, "Paint_Images_%d.png", Select_Image);
@@ -182,7 +171,7 @@ void Paint_Images::onExit() {
     ISCapture = false;
     Allow_DeletImag = false;
     demoClass::setMultiTouchOn(false);
-    PaintToolShell::onExit();
+    GameLayer::onExit();
 }
 
 void Paint_Images::keyPadTouch() { setKeypadEnabled(true); }

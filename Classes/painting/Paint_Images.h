@@ -21,18 +21,15 @@
 #include <string>
 #include <vector>
 
+#include "kit/GameLayer.h"
 #include "painting/Design_PopUp.h"
 #include "painting/PaintToolShell.h"
+#include "painting/SpriteFloodFill.h"
 
-class SettingPanel;
-class SpriteFloodFill;
 
-class Paint_Images : public PaintToolShell, public ColouringPictureHost {
+class Paint_Images : public GameLayer<Paint_Images, PaintToolShell>, public ColouringPictureHost {
 public:
-    static Paint_Images* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Paint_Images"; }
     void onExit() override;
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
@@ -69,8 +66,6 @@ public:
     engine::RefPtr<engine::Sprite> cameraButton, cameraFlash, captureDimmer, photoFrame, framedPicture,
         frameCloseButton, captureBackdrop;
     std::string savedImagePath;
-    engine::WeakPtr<SettingPanel> PaintImage_Setting;
-    engine::WeakPtr<ParticleSetup> Paint_Image_Particle;
 
 protected:
     void afterLayerMethod() override;

@@ -137,6 +137,7 @@ json stateDump() {
     d["sounds"] = std::move(sounds);
 
     d["log"] = engine::logbook::lines();
+    d["log_dropped"] = engine::logbook::dropped();
     d["pictures"] = listPictures();
     return d;
 }
