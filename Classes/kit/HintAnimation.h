@@ -30,7 +30,8 @@ public:
     // in `moveTime` seconds, `repeat` times (unsigned: -1 slides until hidden),
     // pausing 0.2 s hidden at the start between rounds. Both points are taken
     // 50 design units to the right, where the fingertip of the picture is.
-    // A new call replaces a running slide.
+    // A new call replaces a running slide (or blink); the hand slides at its
+    // own scale.
     void OneWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY, int repeat,
                              int moveTime);
     void HideHint();
