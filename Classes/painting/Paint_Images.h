@@ -5,6 +5,7 @@
 // the settings fan (z 1000, next button under the gear) and the back key to
 // the level map.
 
+#include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
 #include "kit/GameLayer.h"
@@ -21,5 +22,5 @@ public:
     void CametaBTN_Hide();
     void CametaBTN_Show();
 
-    SettingPanel* PaintImage_Setting = nullptr;
+    engine::WeakPtr<SettingPanel> PaintImage_Setting;
 };
