@@ -1,9 +1,9 @@
 // House rules checked over the game's sources.
 //
-// Node pointers: a class
-// member or a global that points at a node holds a WeakPtr (or a RefPtr when
-// it owns it), never a raw pointer. Raw node pointers are for parameters,
-// return values and locals, which live for one call.
+// Node pointers: a class member or a global that points at a node holds a
+// WeakPtr (or a RefPtr when it owns it), never a raw pointer. Raw node
+// pointers are for parameters, return values and locals, which live for
+// one call.
 
 #include <gtest/gtest.h>
 
