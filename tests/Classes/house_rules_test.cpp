@@ -1,7 +1,9 @@
-// The house rule on node pointers, checked over the game's sources: a class
-// member or a global that points at a node holds a WeakPtr (or a RefPtr when
-// it owns it), never a raw pointer. Raw node pointers are for parameters,
-// return values and locals, which live for one call.
+// House rules checked over the game's sources.
+//
+// Node pointers: a class member or a global that points at a node holds a
+// WeakPtr (or a RefPtr when it owns it), never a raw pointer. Raw node
+// pointers are for parameters, return values and locals, which live for
+// one call.
 
 #include <gtest/gtest.h>
 
@@ -30,14 +32,34 @@ std::vector<fs::path> filesUnder(const fs::path& dir, std::initializer_list<cons
     return out;
 }
 
-// The text with comments blanked out, lines kept.
+// The text with comments and the contents of string and character literals
+// blanked out, lines kept.
 std::string withoutComments(const fs::path& file) {
     std::ifstream in(file);
     std::stringstream ss;
     ss << in.rdbuf();
-    std::string s = ss.str();
-    s = std::regex_replace(s, std::regex(R"(/\*[\s\S]*?\*/)"), " ");
-    return std::regex_replace(s, std::regex(R"(//[^\n]*)"), "");
+    const std::string s = ss.str();
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s.compare(i, 2, "//") == 0) {
+            while (i < s.size() && s[i] != '\n') ++i;
+            if (i < s.size()) out += '\n';
+        } else if (s.compare(i, 2, "/*") == 0) {
+            for (i += 2; i < s.size() && s.compare(i, 2, "*/") != 0; ++i)
+                if (s[i] == '\n') out += '\n';
+            ++i;
+        } else if (s[i] == '"' || s[i] == '\'') {
+            const char quote = s[i];
+            out += quote;
+            for (++i; i < s.size() && s[i] != quote && s[i] != '\n'; ++i)
+                if (s[i] == '\\') ++i;
+            out += quote;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
 }
 
 // Every class declared in the engine's and the game's headers that is a
@@ -77,7 +99,7 @@ std::set<std::string> nodeClasses(const std::vector<fs::path>& headers) {
 
 }  // namespace
 
-TEST(Ownership, TheGameHoldsNoRawNodePointerPastACall) {
+TEST(HouseRules, TheGameHoldsNoRawNodePointerPastACall) {
     std::vector<fs::path> headers = filesUnder(Root / "engine" / "include", {".h"});
     const std::vector<fs::path> game = filesUnder(Root / "Classes", {".h", ".cpp"});
     headers.insert(headers.end(), game.begin(), game.end());
@@ -123,6 +145,22 @@ TEST(Ownership, TheGameHoldsNoRawNodePointerPastACall) {
     EXPECT_TRUE(found.empty()) << "raw node pointers kept past a call (make them WeakPtr):\n" << [&] {
         std::string all;
         for (const std::string& f : found) all += "  " + f + "\n";
+        return all;
+    }();
+}
+
+// Nodes and actions name themselves by their C++ class; a name written by
+// hand can only go stale (a copied class keeping its model's name).
+TEST(HouseRules, NoGameClassWritesItsOwnNameByHand) {
+    const std::regex byHand(R"(\bclassName\s*\(\s*\)\s*const\s*(override|final))");
+    std::vector<std::string> found;
+    for (const fs::path& f : filesUnder(Root / "Classes", {".h", ".cpp"})) {
+        const std::string text = withoutComments(f);
+        if (std::regex_search(text, byHand)) found.push_back(fs::relative(f, Root).string());
+    }
+    EXPECT_TRUE(found.empty()) << "className() is automatic; drop the override in: " << [&] {
+        std::string all;
+        for (const std::string& f : found) all += f + " ";
         return all;
     }();
 }
