@@ -3,19 +3,18 @@
 // pencils and swatches, done and close, the board photo and the scene's
 // back key.
 
-#include <gtest/gtest.h>
-
 #include <engine/render/image.h>
 #include <engine/scene/layer.h>
 #include <engine/scene/sprite.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "painting/PaintHost.h"
 #include "painting/Pain_View.h"
+#include "painting/PaintHost.h"
 #include "painting_fixture.h"
 #include "shell/Globals.h"
 
@@ -69,7 +68,8 @@ public:
         calls.push_back(name);
         popupWasChild = getChildByTag(PopupTag) != nullptr;
         engine::Image saved;
-        savedImage = saved.initWithFile(engine::FileUtils::getInstance()->getWritablePath() + "Image_Save.png");
+        savedImage =
+            saved.initWithFile(engine::FileUtils::getInstance()->getWritablePath() + "Image_Save.png");
         savedSize = {static_cast<float>(saved.width()), static_cast<float>(saved.height())};
         colourAtHook = selected_Color;
     }

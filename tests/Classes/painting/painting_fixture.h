@@ -73,7 +73,8 @@ protected:
 
     // Where a node's anchor lies on the screen.
     static engine::Point onScreen(const engine::Node* node) {
-        return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+        return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                                 : node->getPosition();
     }
     void tapNode(const engine::Node* node) { tap(onScreen(node)); }
 

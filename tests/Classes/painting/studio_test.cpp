@@ -2,11 +2,10 @@
 // start-up, the chooser's pages and picks, tools and their modes, fills,
 // stickers, clear all, the camera and the back key.
 
-#include <gtest/gtest.h>
-
-#include <engine/input/touch_dispatcher.h>
 #include <engine/director/director.h>
+#include <engine/input/touch_dispatcher.h>
 #include <engine/scene/layer.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
@@ -250,7 +249,8 @@ TEST_F(StudioTest, PencilsPotsAndTabsSetTheModes) {
             if (s.tab) tab(s.tab);
             if (s.stroke) drag(cell(150, 200), cell(180, 220), 0.1);
             if (s.item) {
-                const auto& items = studio->currentTab == Paint_Images::PotTab ? studio->pots : studio->pencils;
+                const auto& items =
+                    studio->currentTab == Paint_Images::PotTab ? studio->pots : studio->pencils;
                 tapNode(items[s.item].get());
                 runFor(0.5);
             }
@@ -305,6 +305,17 @@ TEST_P(StudioFillTest, AStrokeThatBeganOnAControlDrawsNothing) {
     EXPECT_GT(painted(), 0);
 }
 
+TEST_F(StudioTest, TheDrawingSoundStartsAgainOnlyAfterItsPause) {
+    ready();
+    drag(cell(120, 200), cell(150, 200), 0.2);
+    drag(cell(120, 210), cell(150, 210), 0.2);
+    EXPECT_EQ(audio().callsOf("playEffect", "color paint.mp3").size(), 1u) << "within 0.73 s";
+    EXPECT_EQ(audio().callsOf("stopEffect").size() >= 2, true) << "each lift stops it";
+    runFor(0.8);
+    drag(cell(120, 220), cell(150, 220), 0.2);
+    EXPECT_EQ(audio().callsOf("playEffect", "color paint.mp3").size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(NoContextAndGL, StudioFillTest, ::testing::Values(false, true));
 
 // --- stickers
@@ -345,7 +356,8 @@ TEST_F(StudioTest, AHeldStickerFollowsOnlyAboveTheFloorAndPinchesWithinItsLimits
     // Two fingers: spread far apart, then pinched nearly shut.
     engine::Director* d = engine::Director::getInstance();
     auto send = [&](engine::TouchPhase ph, Point a, Point b) {
-        d->dispatchTouches(ph, {engine::TouchPoint{0, a, d->convertToUI(a)}, engine::TouchPoint{1, b, d->convertToUI(b)}});
+        d->dispatchTouches(
+            ph, {engine::TouchPoint{0, a, d->convertToUI(a)}, engine::TouchPoint{1, b, d->convertToUI(b)}});
         step();
     };
     send(engine::TouchPhase::Began, at, at + Point(20, 0));
@@ -474,7 +486,8 @@ TEST_F(StudioTest, TheBackKeyTakesDialogThenFrameThenTheMap) {
         int open;  // 0 nothing, 1 dialog, 2 photo frame
         bool leaves;
     };
-    for (Case c : {Case{"nothing open", 0, true}, Case{"the dialog", 1, false}, Case{"the frame", 2, false}}) {
+    for (Case c :
+         {Case{"nothing open", 0, true}, Case{"the dialog", 1, false}, Case{"the frame", 2, false}}) {
         SCOPED_TRACE(c.name);
         ready();
         runFor(3.0);
