@@ -1,7 +1,5 @@
 #include "state_dump.h"
 
-#include "gallery.h"
-
 #include <charconv>
 #include <cmath>
 
@@ -15,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/store/settings.h"
+#include "gallery.h"
 #include "shell/Globals.h"
 
 using nlohmann::json;
