@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,45 @@ TEST_F(PaintPopupDetailTest, AParentThatIsNoPaintLevelGetsNoCalls) {
     EXPECT_TRUE(logContains("Pain_View: the parent is not a painting level"));
     EXPECT_TRUE(logContains("the scene has no brush 101"));
     EXPECT_EQ(plain->getChildByTag(PopupTag), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaintPopupDetailTest, SurvivesRandomPlayOverTheLevel) {
+    ready(6);
+    std::mt19937 rng(777);
+    std::uniform_real_distribution<float> x(0, 768), y(0, 1024);
+    for (int event = 0; event < 600; ++event) {
+        if (!kept.get()) {
+            popup = levelScene->open();
+            kept = popup;
+            runFor(1.2);
+        }
+        const Point a(x(rng), y(rng)), b(x(rng), y(rng));
+        switch (rng() % 10) {
+            case 0:
+                back();
+                break;
+            case 1:
+                drag(a, b, 0.1);
+                break;
+            case 2:
+                twoFingerMove(a, b, Point(20, -10), 0.1);
+                break;
+            case 3:
+                runFor(0.5);
+                break;
+            default:
+                tap(a);
+                break;
+        }
+    }
+    levelScene->removeChildByTag(PopupTag);
+    EXPECT_FALSE(ISCapture);
+    EXPECT_FALSE(isPaintPopUp);
+    EXPECT_EQ(host().count("multitouchon"), host().count("multitouchoff"));
 }
 
 }  // namespace

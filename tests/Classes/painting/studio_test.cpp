@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <random>
 #include <vector>
 
 #include "kit/SettingPanel.h"
@@ -468,6 +470,17 @@ TEST_F(StudioTest, TheCameraSavesFramesAndSendsTheFramedPicture) {
     EXPECT_FALSE(ISCapture);
 }
 
+TEST_F(StudioTest, AFramedPictureThatCannotBeWrittenNeverReachesTheGallery) {
+    ready();
+    // A folder where the picture should go: no save can replace it.
+    std::filesystem::create_directory(engine::FileUtils::getInstance()->getWritablePath() + "Image_Save.png");
+    tapNode(studio->cameraButton.get());
+    runFor(3.0);
+    EXPECT_EQ(host().count("SaveImageToGallery"), 0u);
+    EXPECT_TRUE(logContains("the framed photo was not written"));
+    EXPECT_TRUE(ISCapture) << "the frame still shows";
+}
+
 TEST_F(StudioTest, TheBackKeyDuringThePhotoWaitCancelsTheFrameAndTheGallery) {
     ready();
     runFor(3.0);
@@ -512,6 +525,49 @@ TEST_F(StudioTest, LeavingClearsTheModalFlagsAndMultiTouch) {
     EXPECT_FALSE(ISCapture);
     EXPECT_FALSE(Allow_DeletImag);
     EXPECT_EQ(host().count("multitouchoff"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A child's play: seeded random taps, drags, pinches and back keys over the
+// studio, coming back whenever the back key left it. Nothing may crash or
+// leave a modal flag behind.
+TEST_F(StudioTest, SurvivesRandomPlayAndLeavesNoFlagBehind) {
+    ready();
+    std::mt19937 rng(20261226);
+    std::uniform_real_distribution<float> x(0, 768), y(0, 1024);
+    for (int event = 0; event < 600; ++event) {
+        if (!findByClass<Paint_Images>(runningScene())) {
+            runFor(1.6);
+            runScene(Paint_Images::scene());
+            studio = findByClass<Paint_Images>(runningScene());
+        }
+        const Point a(x(rng), y(rng)), b(x(rng), y(rng));
+        switch (rng() % 10) {
+            case 0:
+                back();
+                break;
+            case 1:
+                drag(a, b, 0.1);
+                break;
+            case 2:
+                twoFingerMove(a, b, Point(20, -10), 0.1);
+                break;
+            case 3:
+                runFor(0.5);
+                break;
+            default:
+                tap(a);
+                break;
+        }
+    }
+    runScene(engine::Scene::create());
+    EXPECT_FALSE(ISCapture);
+    EXPECT_FALSE(Allow_DeletImag);
+    EXPECT_FALSE(isPaintImage);
+    EXPECT_EQ(host().count("multitouchon"), host().count("multitouchoff"));
 }
 
 }  // namespace
