@@ -81,7 +81,8 @@ std::set<std::string> nodeClasses(const std::vector<fs::path>& headers) {
                 if (b == "GameLayer") {
                     std::smatch arg;
                     const std::string args = m[2];
-                    b = std::regex_search(args, arg, std::regex(R"(,\s*(?:\w+::)*(\w+))")) ? arg[1].str() : "Layer";
+                    b = std::regex_search(args, arg, std::regex(R"(,\s*(?:\w+::)*(\w+))")) ? arg[1].str()
+                                                                                           : "Layer";
                 }
                 bases[(*it)[1]].push_back(b);
             }
@@ -125,14 +126,16 @@ TEST(HouseRules, TheGameHoldsNoRawNodePointerPastACall) {
             if (c == '{' || c == '}' || c == ';') {
                 const bool here = declScopes.empty() || declScopes.back();
                 if (c == '{')
-                    declScopes.push_back(here && st.find('(') == std::string::npos && std::regex_search(st, scopeHead));
+                    declScopes.push_back(here && st.find('(') == std::string::npos &&
+                                         std::regex_search(st, scopeHead));
                 else if (c == '}' && !declScopes.empty())
                     declScopes.pop_back();
-                else if (c == ';' && here && st.find('(') == std::string::npos && !std::regex_search(st, typeOnly))
+                else if (c == ';' && here && st.find('(') == std::string::npos &&
+                         !std::regex_search(st, typeOnly))
                     for (std::sregex_iterator r(st.begin(), st.end(), raw), rend; r != rend; ++r)
                         if (nodes.count((*r)[1]))
-                            found.push_back(fs::relative(h, Root).string() + ":" + std::to_string(stLine) + ": " +
-                                            st.substr(st.find_first_not_of(" \n")));
+                            found.push_back(fs::relative(h, Root).string() + ":" + std::to_string(stLine) +
+                                            ": " + st.substr(st.find_first_not_of(" \n")));
                 st.clear();
                 stLine = line;
                 continue;
@@ -142,11 +145,12 @@ TEST(HouseRules, TheGameHoldsNoRawNodePointerPastACall) {
             st += c;
         }
     }
-    EXPECT_TRUE(found.empty()) << "raw node pointers kept past a call (make them WeakPtr):\n" << [&] {
-        std::string all;
-        for (const std::string& f : found) all += "  " + f + "\n";
-        return all;
-    }();
+    EXPECT_TRUE(found.empty()) << "raw node pointers kept past a call (make them WeakPtr):\n"
+                               << [&] {
+                                      std::string all;
+                                      for (const std::string& f : found) all += "  " + f + "\n";
+                                      return all;
+                                  }();
 }
 
 // Nodes and actions name themselves by their C++ class; a name written by
