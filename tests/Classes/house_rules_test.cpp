@@ -102,7 +102,9 @@ std::set<std::string> nodeClasses(const std::vector<fs::path>& headers) {
 
 TEST(HouseRules, TheGameHoldsNoRawNodePointerPastACall) {
     std::vector<fs::path> headers = filesUnder(Root / "engine" / "include", {".h"});
-    const std::vector<fs::path> game = filesUnder(Root / "Classes", {".h", ".cpp"});
+    std::vector<fs::path> game = filesUnder(Root / "Classes", {".h", ".cpp"});
+    const std::vector<fs::path> platform = filesUnder(Root / "platform", {".h", ".cpp"});
+    game.insert(game.end(), platform.begin(), platform.end());
     headers.insert(headers.end(), game.begin(), game.end());
     const std::set<std::string> nodes = nodeClasses(headers);
     ASSERT_TRUE(nodes.count("Sprite") && nodes.count("SettingPanel") && nodes.count("Phase1"))
