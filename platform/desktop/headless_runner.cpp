@@ -50,6 +50,7 @@ HeadlessRunner::~HeadlessRunner() {
 
 void HeadlessRunner::frame() {
     Director::getInstance()->step(kFrameSeconds);
+    if (renderer_) renderer_->presentHeadless();
     ++frames_;
     periodicShot();
 }
