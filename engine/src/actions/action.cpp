@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/type_name.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 
@@ -14,7 +15,9 @@ void Action::startWithTarget(Node* target) {
     target_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::setTarget(Node* t) { target_ = t; }
+
+void Action::stop() { target_.reset(); }
 
 void Action::step(float) {}
 
