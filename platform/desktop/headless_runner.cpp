@@ -1,6 +1,7 @@
 #include "headless_runner.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 
@@ -34,6 +35,10 @@ long framesFor(double seconds) { return std::lround(seconds * 60.0); }
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(const RunOptions& options) : shots_(options.shots) {
+    // One small frame at a time is drawn faster by llvmpipe on this thread
+    // than handed to its workers, and with half the memory; a value the
+    // user set stands.
+    ::setenv("LP_NUM_THREADS", "0", 0);
     renderer_ = engine::Renderer::createHeadless(768, 1024);
     if (!renderer_)
         engine::log("%s", "headless: no GL context, nothing is drawn; screenshots are unavailable");
@@ -50,6 +55,7 @@ HeadlessRunner::~HeadlessRunner() {
 
 void HeadlessRunner::frame() {
     Director::getInstance()->step(kFrameSeconds);
+    if (renderer_) renderer_->presentHeadless();
     ++frames_;
     periodicShot();
 }
