@@ -7,6 +7,7 @@
 // previous moved right) and the back key to the level map. In the pop-up
 // form the layer ignores the back key (the level scene's applies).
 
+#include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
 #include "kit/GameLayer.h"
@@ -20,5 +21,5 @@ public:
 
     void keyPadTouch();
 
-    SettingPanel* sett12_call = nullptr;
+    engine::WeakPtr<SettingPanel> sett12_call;
 };

@@ -26,6 +26,7 @@ const char* usageText() {
     return "usage: morrowvale [options]\n"
            "  --assets DIR      the game's art and sounds (default ./assets)\n"
            "  --writable DIR    settings and saved pictures (default: the user's data folder)\n"
+           "  --pictures DIR    where pictures saved to the gallery go (default: pictures/ in --writable)\n"
            "  --seed N          seed of the random source\n"
            "  --lang CODE       the device language, e.g. fr (default: from the locale)\n"
            "  --headless        no window: recording audio and host, off-screen drawing\n"
@@ -59,7 +60,7 @@ bool parseArguments(int argc, const char* const* argv, RunOptions& out, std::str
         } else if (arg == "--empty-scene") {
             out.emptyScene = true;
         } else if (arg == "--assets" || arg == "--writable" || arg == "--lang" || arg == "--script" ||
-                   arg == "--shots") {
+                   arg == "--shots" || arg == "--pictures") {
             if (!value(v)) return false;
             if (v.empty()) {
                 error = std::string(arg) + " needs a value";
@@ -73,6 +74,8 @@ bool parseArguments(int argc, const char* const* argv, RunOptions& out, std::str
                 out.language = v;
             else if (arg == "--script")
                 out.script = v;
+            else if (arg == "--pictures")
+                out.pictures = v;
             else
                 out.shots = v;
         } else if (arg == "--start") {

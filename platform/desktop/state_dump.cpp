@@ -1,5 +1,7 @@
 #include "state_dump.h"
 
+#include "gallery.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -136,6 +138,7 @@ json stateDump() {
 
     d["log"] = engine::logbook::lines();
     d["log_dropped"] = engine::logbook::dropped();
+    d["pictures"] = listPictures();
     return d;
 }
 
