@@ -1,6 +1,7 @@
 #include "levels/PlaceholderLevel.h"
 
 #include <engine/audio/audio_engine.h>
+#include <engine/base/log.h>
 #include <engine/director/director.h>
 #include <engine/scene/label.h>
 
@@ -49,6 +50,10 @@ bool closeTaggedPopup(engine::Layer* layer, const char* sound, std::initializer_
     layer->removeChild(popup);
     for (bool* flag : flags) *flag = false;
     return true;
+}
+
+void logCall(const engine::Layer* layer, const char* operation) {
+    engine::log("%s::%s", layer->className(), operation);
 }
 
 void leaveForLevelMap(engine::Layer* layer) {

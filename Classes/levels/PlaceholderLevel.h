@@ -31,6 +31,9 @@ SettingPanel* addSettingPanel(engine::Layer* layer, int z, int direction);
 // removes the child at once and clears the flags; true. Otherwise false.
 bool closeTaggedPopup(engine::Layer* layer, const char* sound, std::initializer_list<bool*> flags);
 
+// Logs "<class>::<operation>": what a stand-in does when a pop-up calls it.
+void logCall(const engine::Layer* layer, const char* operation);
+
 // Stops the layer's timers, actions and every sound effect, switches its
 // back key off and replaces the scene by the level map with a 1.5 s round fade.
 void leaveForLevelMap(engine::Layer* layer);

@@ -20,5 +20,10 @@ public:
 
     void keyPadTouch();
 
+    // What the pop-ups call when their task is done; for now each logs
+    // "Phase_10::<operation>".
+    void Show_HairStyle();
+    void Food_Change();
+
     SettingPanel* settingPanel = nullptr;
 };

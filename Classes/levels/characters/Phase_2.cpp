@@ -30,3 +30,6 @@ void Phase_2::keyBackClicked() {
         return;
     PlaceholderLevel::leaveForLevelMap(this);
 }
+
+void Phase_2::Change_Cloth() { PlaceholderLevel::logCall(this, "Change_Cloth"); }
+void Phase_2::Food_Change() { PlaceholderLevel::logCall(this, "Food_Change"); }

@@ -30,3 +30,6 @@ void Phase_3::keyBackClicked() {
         return;
     PlaceholderLevel::leaveForLevelMap(this);
 }
+
+void Phase_3::Injury_Remove() { PlaceholderLevel::logCall(this, "Injury_Remove"); }
+void Phase_3::Shoose_Change() { PlaceholderLevel::logCall(this, "Shoose_Change"); }

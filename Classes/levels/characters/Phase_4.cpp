@@ -34,3 +34,6 @@ void Phase_4::keyBackClicked() {
         return;
     PlaceholderLevel::leaveForLevelMap(this);
 }
+
+void Phase_4::Show_HairStyle() { PlaceholderLevel::logCall(this, "Show_HairStyle"); }
+void Phase_4::Show_Makeup() { PlaceholderLevel::logCall(this, "Show_Makeup"); }

@@ -20,5 +20,10 @@ public:
 
     void keyPadTouch();
 
+    // What the pop-ups call when their task is done; for now each logs
+    // "Phase_6::<operation>".
+    void Injury_Remove();
+    void Shoose_Change();
+
     SettingPanel* settingPanel = nullptr;
 };

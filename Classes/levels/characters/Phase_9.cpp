@@ -30,3 +30,7 @@ void Phase_9::keyBackClicked() {
         return;
     PlaceholderLevel::leaveForLevelMap(this);
 }
+
+void Phase_9::Done_Lice() { PlaceholderLevel::logCall(this, "Done_Lice"); }
+void Phase_9::Done_ClothFit() { PlaceholderLevel::logCall(this, "Done_ClothFit"); }
+void Phase_9::Done_Injury() { PlaceholderLevel::logCall(this, "Done_Injury"); }

@@ -20,5 +20,11 @@ public:
 
     void keyPadTouch();
 
+    // What the pop-ups call when their task is done; for now each logs
+    // "Phase_9::<operation>".
+    void Done_Lice();
+    void Done_ClothFit();
+    void Done_Injury();
+
     SettingPanel* settingPanel = nullptr;
 };
