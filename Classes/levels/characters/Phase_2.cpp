@@ -18,6 +18,9 @@ bool Phase_2::init() {
     PlaceholderLevel::clearRow(2);
     settingPanel = PlaceholderLevel::addSettingPanel(this, 20, 2);
     PlaceholderLevel::begin(this);
+    // The stand-in opens its finale as often as the player comes back.
+    isDressup = false;
+    finaleButton = PlaceholderLevel::addFinaleButton(this);
     return true;
 }
 
@@ -33,3 +36,9 @@ void Phase_2::keyBackClicked() {
 
 void Phase_2::Change_Cloth() { PlaceholderLevel::logCall(this, "Change_Cloth"); }
 void Phase_2::Food_Change() { PlaceholderLevel::logCall(this, "Food_Change"); }
+
+void Phase_2::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton, touches)) story_come();
+}
+
+void Phase_2::story_come() { PlaceholderLevel::openDressUp(this, settingPanel); }

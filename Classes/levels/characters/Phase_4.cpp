@@ -2,7 +2,10 @@
 
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
+#include "popups/Dress_Up.h"
 #include "shell/Globals.h"
+
+engine::WeakPtr<Dress_Up> DressupPop;
 
 Phase_4* Phase_4::create() { return engine::createWith<Phase_4>(); }
 
@@ -22,6 +25,9 @@ bool Phase_4::init() {
     isMakeupOpen = isHairOpen = isPurseOpen = false;
     settingPanel = PlaceholderLevel::addSettingPanel(this, 20, 2);
     PlaceholderLevel::begin(this);
+    // The stand-in opens its finale as often as the player comes back.
+    isDressup = false;
+    finaleButton = PlaceholderLevel::addFinaleButton(this);
     return true;
 }
 
@@ -37,3 +43,11 @@ void Phase_4::keyBackClicked() {
 
 void Phase_4::Show_HairStyle() { PlaceholderLevel::logCall(this, "Show_HairStyle"); }
 void Phase_4::Show_Makeup() { PlaceholderLevel::logCall(this, "Show_Makeup"); }
+
+void Phase_4::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton, touches)) DressupOpen();
+}
+
+void Phase_4::DressupOpen() {
+    if (Dress_Up* dressUp = PlaceholderLevel::openDressUp(this, settingPanel)) DressupPop = dressUp;
+}

@@ -5,10 +5,22 @@
 // settings fan at z 20 (direction 2), its row of Treatment_Donetool cleared, and
 // its back key (the pop-up tagged PopupTag first, else the level map).
 
+#include <engine/base/ref.h>
 #include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
 
+#include <vector>
+
+class Dress_Up;
 class SettingPanel;
+
+namespace engine {
+class Sprite;
+class Touch;
+}  // namespace engine
+
+// The dress-up this level opened; null once it has gone.
+extern engine::WeakPtr<Dress_Up> DressupPop;
 
 class Phase_4 : public engine::Layer {
 public:
@@ -17,6 +29,7 @@ public:
     bool init() override;
     const char* className() const override { return "Phase_4"; }
     void keyBackClicked() override;
+    void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
 
     void keyPadTouch();
 
@@ -25,5 +38,11 @@ public:
     void Show_HairStyle();
     void Show_Makeup();
 
+    // The last step once the level's tasks are done: the dress-up finale
+    // over the finished scene (isDressup set, z 1000, no tag).
+    void DressupOpen();
+
     SettingPanel* settingPanel = nullptr;
+    // The stand-in's button for DressupOpen (the finished level's cue).
+    engine::Sprite* finaleButton = nullptr;
 };

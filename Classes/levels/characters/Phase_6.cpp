@@ -18,6 +18,9 @@ bool Phase_6::init() {
     PlaceholderLevel::clearRow(6);
     settingPanel = PlaceholderLevel::addSettingPanel(this, 20, 2);
     PlaceholderLevel::begin(this);
+    // The stand-in opens its finale as often as the player comes back.
+    isDressup = false;
+    finaleButton = PlaceholderLevel::addFinaleButton(this);
     return true;
 }
 
@@ -33,3 +36,9 @@ void Phase_6::keyBackClicked() {
 
 void Phase_6::Injury_Remove() { PlaceholderLevel::logCall(this, "Injury_Remove"); }
 void Phase_6::Shoose_Change() { PlaceholderLevel::logCall(this, "Shoose_Change"); }
+
+void Phase_6::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton, touches)) story_come();
+}
+
+void Phase_6::story_come() { PlaceholderLevel::openDressUp(this, settingPanel); }

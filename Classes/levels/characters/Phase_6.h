@@ -5,10 +5,19 @@
 // settings fan at z 20 (direction 2), its row of Treatment_Donetool cleared, and
 // its back key (the pop-up tagged PopupTag first, else the level map).
 
+#include <engine/base/ref.h>
 #include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
 
+#include <vector>
+
+class Dress_Up;
 class SettingPanel;
+
+namespace engine {
+class Sprite;
+class Touch;
+}  // namespace engine
 
 class Phase_6 : public engine::Layer {
 public:
@@ -17,6 +26,7 @@ public:
     bool init() override;
     const char* className() const override { return "Phase_6"; }
     void keyBackClicked() override;
+    void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
 
     void keyPadTouch();
 
@@ -25,5 +35,11 @@ public:
     void Injury_Remove();
     void Shoose_Change();
 
+    // The last step once the level's tasks are done: the dress-up finale
+    // over the finished scene (isDressup set, z 1000, no tag).
+    void story_come();
+
     SettingPanel* settingPanel = nullptr;
+    // The stand-in's button for story_come (the finished level's cue).
+    engine::Sprite* finaleButton = nullptr;
 };

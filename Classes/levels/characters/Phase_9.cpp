@@ -2,7 +2,10 @@
 
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
+#include "popups/Dress_Up.h"
 #include "shell/Globals.h"
+
+engine::WeakPtr<Dress_Up> dressup9;
 
 Phase_9* Phase_9::create() { return engine::createWith<Phase_9>(); }
 
@@ -18,6 +21,9 @@ bool Phase_9::init() {
     PlaceholderLevel::clearRow(9);
     settingPanel = PlaceholderLevel::addSettingPanel(this, 20, 2);
     PlaceholderLevel::begin(this);
+    // The stand-in opens its finale as often as the player comes back.
+    isDressup = false;
+    finaleButton = PlaceholderLevel::addFinaleButton(this);
     return true;
 }
 
@@ -34,3 +40,11 @@ void Phase_9::keyBackClicked() {
 void Phase_9::Done_Lice() { PlaceholderLevel::logCall(this, "Done_Lice"); }
 void Phase_9::Done_ClothFit() { PlaceholderLevel::logCall(this, "Done_ClothFit"); }
 void Phase_9::Done_Injury() { PlaceholderLevel::logCall(this, "Done_Injury"); }
+
+void Phase_9::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton, touches)) DressupOpen();
+}
+
+void Phase_9::DressupOpen() {
+    if (Dress_Up* dressUp = PlaceholderLevel::openDressUp(this, settingPanel)) dressup9 = dressUp;
+}
