@@ -14,8 +14,6 @@ namespace {
 const Point kOffScreen{1000000, 1000000};
 }  // namespace
 
-HintAnimation* HintAnimation::create() { return createWith<HintAnimation>(); }
-
 bool HintAnimation::init() {
     if (!Layer::init()) return false;
     setTouchEnabled(true);

@@ -11,20 +11,19 @@
 // layers under it.
 
 #include <engine/base/geometry.h>
-#include <engine/scene/layer.h>
 
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Sprite;
 class Touch;
 }  // namespace engine
 
-class HintAnimation : public engine::Layer {
+class HintAnimation : public GameLayer<HintAnimation> {
 public:
-    static HintAnimation* create();
     bool init() override;
-    const char* className() const override { return "HintAnimation"; }
 
     // After `delay` the hand shows at (fromX, fromY) and slides to (toX, toY)
     // in `moveTime` seconds, `repeat` times (unsigned: -1 slides until hidden),

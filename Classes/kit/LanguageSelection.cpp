@@ -55,14 +55,6 @@ Menu* menuAt(MenuItem* item, Point place) {
 
 }  // namespace
 
-LanguageSelection* LanguageSelection::create() { return createWith<LanguageSelection>(); }
-
-Scene* LanguageSelection::scene() {
-    Scene* scene = Scene::create();
-    if (LanguageSelection* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool LanguageSelection::init() {
     if (!Layer::init()) return false;
     demoClass::VEYPromotion_ShowHomeScreenPopup(false);

@@ -48,8 +48,6 @@ void replaceWithFade(Scene* incoming) {
 
 }  // namespace
 
-SettingPanel* SettingPanel::create() { return createWith<SettingPanel>(); }
-
 bool SettingPanel::init() { return Layer::init(); }
 
 const char* SettingPanel::blockingGuard() {

@@ -245,14 +245,6 @@ bool contains(const Node* node, Point p) {
 
 }  // namespace
 
-Dress_Up* Dress_Up::create() { return createWith<Dress_Up>(); }
-
-Scene* Dress_Up::scene() {
-    Scene* scene = Scene::create();
-    if (Dress_Up* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 Dress_Up::~Dress_Up() {
     if (sett12_call && sett12_call->getParent() == this) sett12_call.reset();
 }

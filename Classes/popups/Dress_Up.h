@@ -27,11 +27,14 @@
 
 #include <engine/base/geometry.h>
 #include <engine/base/ref.h>
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
+
+#include "kit/GameLayer.h"
 
 #include <array>
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Menu;
@@ -59,16 +62,13 @@ enum class DressUpCategory {
     Bag = 8,
 };
 
-class Dress_Up : public engine::Layer {
+class Dress_Up : public GameLayer<Dress_Up> {
 public:
     static constexpr int Categories = 8;
     static constexpr int MaxItems = 20;
 
-    static Dress_Up* create();
-    static engine::Scene* scene();
     ~Dress_Up() override;
     bool init() override;
-    const char* className() const override { return "Dress_Up"; }
     void onExit() override;
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;

@@ -1,3 +1,4 @@
+#include "kit/DesignSprite.h"
 #include "shell/Common_Ending_Story.h"
 
 #include <engine/actions/actions.h>
@@ -94,8 +95,6 @@ const Content Pages[10] = {
 
 }  // namespace
 
-Common_Ending_Story* Common_Ending_Story::create() { return createWith<Common_Ending_Story>(); }
-
 bool Common_Ending_Story::init() {
     if (!Layer::init()) return false;
     GoogleAnalytics::sendScreen("morrowvale_Common_Ending_Story");
@@ -106,9 +105,7 @@ bool Common_Ending_Story::init() {
     setTouchEnabled(false);
 
     // Never seen: it only carries the voice sequence.
-    background = Sprite::create("Story_Background_Ipad_Level_1.png");
-    background->setScaleX(designFactorX());
-    background->setScaleY(designFactorY());
+    background = designSprite("Story_Background_Ipad_Level_1.png");
     background->setPosition(10000, 10000);
     addChild(background);
 

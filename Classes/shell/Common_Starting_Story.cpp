@@ -1,3 +1,4 @@
+#include "kit/DesignSprite.h"
 #include "shell/Common_Starting_Story.h"
 
 #include <engine/actions/actions.h>
@@ -141,14 +142,6 @@ Scene* levelScene(int level) {
     }
 }
 
-Common_Starting_Story* Common_Starting_Story::create() { return createWith<Common_Starting_Story>(); }
-
-Scene* Common_Starting_Story::scene() {
-    Scene* scene = Scene::create();
-    if (Common_Starting_Story* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Common_Starting_Story::init() {
     if (!Layer::init()) return false;
     if (Which_Level < 1 || Which_Level > 10) {
@@ -166,10 +159,7 @@ bool Common_Starting_Story::init() {
         "keyPadTouch", [this](float) { keyPadTouch(); }, 3.0f);
     setTouchEnabled(false);
 
-    background = Sprite::create("Story_Background_Ipad_Level_" + std::to_string(Which_Level) + ".png");
-    background->setPosition(designPoint(384, 512));
-    background->setScaleX(designFactorX());
-    background->setScaleY(designFactorY());
+    background = designSprite("Story_Background_Ipad_Level_" + std::to_string(Which_Level) + ".png", {384, 512});
     addChild(background);
 
     setCharacters(content);

@@ -1,3 +1,4 @@
+#include "kit/DesignSprite.h"
 #include "shell/Level_Screen.h"
 
 #include <engine/actions/actions.h>
@@ -40,22 +41,7 @@ constexpr Point BoardPlaces[Level_Screen::BoardCount] = {{369, 50},  {288, 176},
                                                          {413, 411}, {450, 516}, {591, 585}, {365, 569},
                                                          {486, 677}, {384, 754}, {260, 807}, {355, 871}};
 
-Sprite* designSprite(const std::string& file) {
-    Sprite* sprite = Sprite::create(file);
-    sprite->setScaleX(designFactorX());
-    sprite->setScaleY(designFactorY());
-    return sprite;
-}
-
 }  // namespace
-
-Level_Screen* Level_Screen::create() { return createWith<Level_Screen>(); }
-
-Scene* Level_Screen::scene() {
-    Scene* scene = Scene::create();
-    if (Level_Screen* layer = create()) scene->addChild(layer);
-    return scene;
-}
 
 bool Level_Screen::init() {
     if (!Layer::init()) return false;

@@ -1,3 +1,4 @@
+#include "kit/DesignSprite.h"
 #include "shell/Main_Screen.h"
 
 #include <engine/actions/actions.h>
@@ -31,10 +32,7 @@ constexpr const char* ButtonSound = "Other button.mp3";
 constexpr const char* TitleVoice = "MORROWVALE .mp3";
 
 Sprite* addSprite(Node* parent, const char* file, Point at, int z) {
-    Sprite* sprite = Sprite::create(file);
-    sprite->setPosition(designPoint(at.x, at.y));
-    sprite->setScaleX(designFactorX());
-    sprite->setScaleY(designFactorY());
+    Sprite* sprite = designSprite(file, at);
     parent->addChild(sprite, z);
     return sprite;
 }
@@ -71,14 +69,6 @@ const char* titleImageFor(int languageID) {
         default:
             return "main_title.png";
     }
-}
-
-Main_Screen* Main_Screen::create() { return createWith<Main_Screen>(); }
-
-Scene* Main_Screen::scene() {
-    Scene* scene = Scene::create();
-    if (Main_Screen* layer = create()) scene->addChild(layer);
-    return scene;
 }
 
 bool Main_Screen::init() {
@@ -180,10 +170,8 @@ void Main_Screen::Btn_all() {
 
 void Main_Screen::multi_lang() {
     titleHome = designPoint(407, 862);
-    titleImage = Sprite::create(titleImageFor(LanguageID));
+    titleImage = designSprite(titleImageFor(LanguageID));
     titleImage->setPosition(titleHome);
-    titleImage->setScaleX(designFactorX());
-    titleImage->setScaleY(designFactorY());
     addChild(titleImage, 8);
     EntryEffects::EntryAction(titleImage, 1.0f, 0.5f, FromTop);
     runTitleIdle();

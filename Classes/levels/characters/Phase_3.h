@@ -6,8 +6,9 @@
 // its back key (the pop-up tagged PopupTag first, else the level map).
 
 #include <engine/base/ref.h>
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
+
+#include "kit/GameLayer.h"
 
 #include <vector>
 
@@ -19,12 +20,9 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
-class Phase_3 : public engine::Layer {
+class Phase_3 : public GameLayer<Phase_3> {
 public:
-    static Phase_3* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Phase_3"; }
     void keyBackClicked() override;
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
 

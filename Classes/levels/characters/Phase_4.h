@@ -6,8 +6,9 @@
 // its back key (the pop-up tagged PopupTag first, else the level map).
 
 #include <engine/base/ref.h>
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
+
+#include "kit/GameLayer.h"
 
 #include <vector>
 
@@ -22,12 +23,9 @@ class Touch;
 // The dress-up this level opened; null once it has gone.
 extern engine::WeakPtr<Dress_Up> DressupPop;
 
-class Phase_4 : public engine::Layer {
+class Phase_4 : public GameLayer<Phase_4> {
 public:
-    static Phase_4* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Phase_4"; }
     void keyBackClicked() override;
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
 

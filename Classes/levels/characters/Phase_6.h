@@ -6,8 +6,9 @@
 // its back key (the pop-up tagged PopupTag first, else the level map).
 
 #include <engine/base/ref.h>
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
+
+#include "kit/GameLayer.h"
 
 #include <vector>
 
@@ -19,12 +20,9 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
-class Phase_6 : public engine::Layer {
+class Phase_6 : public GameLayer<Phase_6> {
 public:
-    static Phase_6* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Phase_6"; }
     void keyBackClicked() override;
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
 

@@ -7,14 +7,6 @@
 
 engine::WeakPtr<Dress_Up> dressup9;
 
-Phase_9* Phase_9::create() { return engine::createWith<Phase_9>(); }
-
-engine::Scene* Phase_9::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase_9* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Phase_9::init() {
     if (!Layer::init()) return false;
     Which_Level = 9;

@@ -6,8 +6,9 @@
 // its back key (the pop-up tagged PopupTag first, else the level map).
 
 #include <engine/base/ref.h>
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
+
+#include "kit/GameLayer.h"
 
 #include <vector>
 
@@ -22,12 +23,9 @@ class Touch;
 // The dress-up this level opened; null once it has gone.
 extern engine::WeakPtr<Dress_Up> dressup9;
 
-class Phase_9 : public engine::Layer {
+class Phase_9 : public GameLayer<Phase_9> {
 public:
-    static Phase_9* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Phase_9"; }
     void keyBackClicked() override;
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
 

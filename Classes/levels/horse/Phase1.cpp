@@ -12,14 +12,6 @@
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
 
-Phase1* Phase1::create() { return engine::createWith<Phase1>(); }
-
-engine::Scene* Phase1::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase1* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Phase1::init() {
     if (!Layer::init()) return false;
     PlaceholderLevel::clearRow(1);

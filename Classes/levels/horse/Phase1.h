@@ -6,8 +6,9 @@
 // its back key (the pop-up tagged PopupTag first, else the level map).
 
 #include <engine/base/ref.h>
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
+
+#include "kit/GameLayer.h"
 
 #include <array>
 
@@ -18,12 +19,9 @@ class Sprite;
 class ParticleSetup;
 class SettingPanel;
 
-class Phase1 : public engine::Layer {
+class Phase1 : public GameLayer<Phase1> {
 public:
-    static Phase1* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Phase1"; }
     void keyBackClicked() override;
 
     void keyPadTouch();

@@ -4,14 +4,6 @@
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
 
-Phase7* Phase7::create() { return engine::createWith<Phase7>(); }
-
-engine::Scene* Phase7::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase7* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Phase7::init() {
     if (!Layer::init()) return false;
     PlaceholderLevel::clearRow(7);
