@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 
+#include "kit/DesignSprite.h"
 #include "kit/GameSkeleton.h"
 #include "kit/GoogleAnalytics.h"
 #include "kit/ParticleSetup.h"
@@ -296,24 +297,18 @@ bool Dress_Up::init() {
             if (MenuItemImage* previous = fan->previousButton)
                 previous->setPositionX(previous->getPositionX() + 170 * fx);
         }
-        roomBackground = Sprite::create("Dressup_bg_ipad.png");
-        roomBackground->setPosition(designPoint(384, 512));
-        roomBackground->setScale(fx, fy);
+        roomBackground = designSprite("Dressup_bg_ipad.png", {384, 512});
         addChild(roomBackground, 0);
     }
 
-    doneButton = Sprite::create("done.png");
-    doneButton->setPosition(designPoint(715, 238));
-    doneButton->setScale(fx, fy);
+    doneButton = designSprite("done.png", {715, 238});
     doneButton->setOpacity(0);
     addChild(doneButton, 0);
 
     // Flying items, in the order the wardrobe builds them.
     for (int c : {3, 8, 7, 1, 4, 5, 6, 2}) {
         const Category& cat = categories()[c];
-        flyingItem[c] = Sprite::create(numbered(cat.flyImage, 1));
-        flyingItem[c]->setPosition(designPoint(cat.target.x, cat.target.y));
-        flyingItem[c]->setScale(fx, fy);
+        flyingItem[c] = designSprite(numbered(cat.flyImage, 1), cat.target);
         flyingItem[c]->setVisible(false);
         addChild(flyingItem[c], 100);
     }
@@ -328,9 +323,7 @@ bool Dress_Up::init() {
     princessSkeleton->setAnimation(1, "Idle", true);
     CharacterSlots::dressForLevel(princessSkeleton, Which_Level, Selected_Shoose, SelectedChotli);
 
-    mainPanel = Sprite::create("Dressup_panel.png");
-    mainPanel->setPosition(designPoint(-191, 585));
-    mainPanel->setScale(fx, fy);
+    mainPanel = designSprite("Dressup_panel.png", {-191, 585});
     addChild(mainPanel, 1);
 
     buttonSlot = {Point(), designPoint(80, 796), designPoint(80, 585), designPoint(80, 379)};
@@ -344,16 +337,12 @@ bool Dress_Up::init() {
         mainButton[n]->setPosition(buttonSlot[(n - 1) % 3 + 1]);
     }
 
-    mainUpButton = Sprite::create("Dressup_Up.png");
-    mainUpButton->setPosition(designPoint(67, 913));
-    mainUpButton->setScale(fx, fy);
+    mainUpButton = designSprite("Dressup_Up.png", {67, 913});
     mainUpButton->setVisible(false);
     // Dead while hidden: nothing above page 1 yet.
     mainUpButton->setOpacity(50);
     addChild(mainUpButton, 1);
-    mainDownButton = Sprite::create("Dressup_down.png");
-    mainDownButton->setPosition(designPoint(70, 263));
-    mainDownButton->setScale(fx, fy);
+    mainDownButton = designSprite("Dressup_down.png", {70, 263});
     mainDownButton->setVisible(false);
     mainDownButton->setOpacity(150);
     addChild(mainDownButton, 1);
@@ -362,9 +351,7 @@ bool Dress_Up::init() {
         subPanel[n] = Layer::create();
         addChild(subPanel[n], 200);
         subPanel[n]->setPosition(0, -My_ScreenSize.height * fy);
-        panelBack[n] = Sprite::create("Dressup_panel2.png");
-        panelBack[n]->setPosition(designPoint(386, 106));
-        panelBack[n]->setScale(fx, fy);
+        panelBack[n] = designSprite("Dressup_panel2.png", {386, 106});
         subPanel[n]->addChild(panelBack[n]);
     }
 

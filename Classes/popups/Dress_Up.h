@@ -29,8 +29,6 @@
 #include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
-#include "kit/GameLayer.h"
-
 #include <array>
 #include <vector>
 

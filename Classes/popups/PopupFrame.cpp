@@ -6,6 +6,7 @@
 #include <engine/input/touch.h>
 #include <engine/scene/sprite.h>
 
+#include "kit/DesignSprite.h"
 #include "kit/GoogleAnalytics.h"
 #include "kit/HintAnimation.h"
 #include "kit/ParticleSetup.h"
@@ -236,9 +237,7 @@ bool PopupFrame::init() {
     addChild(contentLayer, v.contentZ);
     contentLayer->setScale(0);
 
-    frameSprite = Sprite::create(v.board);
-    frameSprite->setPosition(designPoint(v.boardAt.x, v.boardAt.y));
-    frameSprite->setScale(fx, fy);
+    frameSprite = designSprite(v.board, v.boardAt);
     contentLayer->addChild(frameSprite);
     if (v.closeImage) {
         closeButton = Sprite::create(v.closeImage);
