@@ -3,7 +3,8 @@
 //
 // For now a stand-in that does what the shell relies on: its factories, its
 // settings fan at z 20 (direction 2), its row of Treatment_Donetool cleared, and
-// its back key (the pop-up tagged PopupTag first, else the level map).
+// its back key (the pop-up tagged PopupTag first, else the level map). It
+// also takes the care pop-ups' calls (each logs itself).
 
 #include <engine/scene/scene.h>
 

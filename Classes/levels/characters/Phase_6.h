@@ -3,14 +3,16 @@
 //
 // For now a stand-in that does what the shell relies on: its factories, its
 // settings fan at z 20 (direction 2), its row of Treatment_Donetool cleared, and
-// its back key (the pop-up tagged PopupTag first, else the level map).
+// its back key (the pop-up tagged PopupTag first, else the level map). It
+// also takes the care pop-ups' calls (each logs itself) and offers a
+// "finale" button that opens the dress-up as the finished level would.
 
 #include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
-#include "kit/GameLayer.h"
-
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 class Dress_Up;
 class SettingPanel;

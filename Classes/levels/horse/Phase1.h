@@ -3,14 +3,15 @@
 //
 // For now a stand-in that does what the shell relies on: its factories, its
 // settings fan at z 20 (direction 1, no previous button), its row of Treatment_Donetool cleared, and
-// its back key (the pop-up tagged PopupTag first, else the level map).
+// its back key (the pop-up tagged PopupTag first, else the level map). It
+// also has what the germ pop-up touches on level 1.
 
 #include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
-#include "kit/GameLayer.h"
-
 #include <array>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Sprite;
