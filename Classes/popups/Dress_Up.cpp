@@ -477,18 +477,16 @@ void Dress_Up::SubPanel_Action() {
     for (int n = 1; n <= categories()[c].items; ++n) {
         MenuItemImage* item = thumbnail[c][n];
         // A quick page or category change must not leave two scalings fighting.
-        item->stopActionByTag(PanelScaleTag);
+        while (item->getActionByTag(PanelScaleTag)) item->stopActionByTag(PanelScaleTag);
         Action* out = EaseElastic::create(ScaleTo::create(0.2f, 0));
         out->setTag(PanelScaleTag);
         item->runAction(out);
     }
     for (int n : pageItems(c, subPage)) {
-        MenuItemImage* item = thumbnail[c][n];
-        item->stopActionByTag(PanelScaleTag);
         Action* in = Sequence::create(DelayTime::create(0.2f),
                                       EaseElastic::create(ScaleTo::create(0.2f, fx, fy)), nullptr);
         in->setTag(PanelScaleTag);
-        item->runAction(in);
+        thumbnail[c][n]->runAction(in);
     }
     if (subPage >= pageCount(c)) subNextButton->setOpacity(50);
 }

@@ -424,3 +424,18 @@ TEST_F(DressUpTest, TheStandInsFinaleButtonOpensOneDressUpAndOnlyWhenNothingIsOp
     tap(finale);
     EXPECT_EQ(findAllByClass<Dress_Up>(scene).size(), 1u) << "dead once isDressup is set";
 }
+
+TEST_F(DressUpTest, ALandingDuringAPageScaleInLeavesTheThumbnailsWhole) {
+    Dress_Up* d = openRoom();
+    runFor(3.0);
+    pick(d, 1, 3);
+    // Away and back before the dress lands: its page scales in again as it lands.
+    tap(Slot2);
+    tap(Slot1);
+    runFor(0.15);
+    EXPECT_LT(d->thumbnailOf(1, 2)->getScale(), 0.5f) << "the page goes out and comes back";
+    runFor(1.0);
+    EXPECT_TRUE(wears(d, "Dress/dress_3"));
+    for (int n : Dress_Up::pageItems(1, 1)) EXPECT_FLOAT_EQ(d->thumbnailOf(1, n)->getScale(), 1.0f) << n;
+    EXPECT_NE(d->thumbnailOf(1, 3)->getActionByTag(0xD7E55), nullptr);
+}
