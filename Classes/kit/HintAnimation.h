@@ -10,6 +10,7 @@
 // The layer records touch positions only; it never takes a touch from the
 // layers under it.
 
+#include <engine/base/ref.h>
 #include <engine/base/geometry.h>
 
 #include <vector>
@@ -29,7 +30,8 @@ public:
     // in `moveTime` seconds, `repeat` times (unsigned: -1 slides until hidden),
     // pausing 0.2 s hidden at the start between rounds. Both points are taken
     // 50 design units to the right, where the fingertip of the picture is.
-    // A new call replaces a running slide.
+    // A new call replaces a running slide (or blink); the hand slides at its
+    // own scale.
     void OneWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY, int repeat,
                              int moveTime);
     void HideHint();
@@ -46,8 +48,8 @@ public:
     void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesEnded(const std::vector<engine::Touch*>& touches) override;
 
-    engine::Sprite* hintHand = nullptr;   // "Tindrel Hand.png"
-    engine::Sprite* hintArrow = nullptr;  // "Common_hint_Arrow.png"
+    engine::WeakPtr<engine::Sprite> hintHand;   // "Tindrel Hand.png"
+    engine::WeakPtr<engine::Sprite> hintArrow;  // "Common_hint_Arrow.png"
 
     // Where hidden sprites wait.
     static engine::Point parkedPoint() { return {10000, 100000}; }

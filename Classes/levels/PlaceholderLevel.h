@@ -54,8 +54,9 @@ bool finaleButtonHit(engine::Layer* layer, engine::Sprite* button,
 // right by 170 x the x factor. Null (logged) if it could not be made.
 Dress_Up* openDressUp(engine::Layer* layer, SettingPanel* fan);
 
-// Stops the layer's timers, actions and every sound effect, switches its
-// back key off and replaces the scene by the level map with a 1.5 s round fade.
+// Leaves for the level map with a 1.5 s round fade (SceneLeave: once, the
+// scene's actions and timers stopped, every sound effect too); nothing when
+// the scene is already leaving.
 void leaveForLevelMap(engine::Layer* layer);
 
 }  // namespace PlaceholderLevel

@@ -4,7 +4,6 @@
 #include <engine/audio/audio_engine.h>
 #include <engine/base/log.h>
 #include <engine/base/random.h>
-#include <engine/director/director.h>
 #include <engine/input/touch.h>
 #include <engine/scene/menu.h>
 #include <engine/scene/menu_item.h>
@@ -18,6 +17,7 @@
 #include "kit/GoogleAnalytics.h"
 #include "kit/ParticleSetup.h"
 #include "kit/RoundFadeTransition.h"
+#include "kit/SceneLeave.h"
 #include "kit/SettingPanel.h"
 #include "kit/demoClass.h"
 #include "levels/PlaceholderLevel.h"
@@ -457,7 +457,7 @@ void Dress_Up::Idel_Animation() {
 }
 
 void Dress_Up::keyPadTouch() {
-    if (!leaving) setKeypadEnabled(true);
+    if (!leaving && !SceneLeave::isLeaving(this)) setKeypadEnabled(true);
 }
 
 void Dress_Up::MainPanel_Action() {
@@ -560,12 +560,15 @@ void Dress_Up::ccTouchesBegan(const std::vector<Touch*>& touches) {
         setTouchEnabled(false);
         setKeypadEnabled(false);
         unschedule("keyPadTouch");
-        if (Which_Level == 12)
+        if (Which_Level == 12) {
+            // Leaving starts at the press, so the fan and the back key stay shut.
+            SceneLeave::start(this);
             scheduleOnce(
                 "Replace_Level", [this](float) { Replace_Level(); }, 0.3f);
-        else
+        } else {
             scheduleOnce(
                 "Done_Action", [this](float) { Done_Action(); }, 0.3f);
+        }
     }
 
     for (int n = 1; n <= Categories; ++n) {
@@ -773,8 +776,7 @@ void Dress_Up::PhaseComplate() {
 }
 
 void Dress_Up::Replace_Level() {
-    if (!isRunning()) return;
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.5f, Level_Screen::scene()));
+    SceneLeave::replace(this, [] { return RoundFadeTransition::create(1.5f, Level_Screen::scene()); });
 }
 
 void Dress_Up::Done_Action() {
@@ -811,13 +813,5 @@ void Dress_Up::keyBackClicked() {
     // Over a level the level scene's own back key applies.
     if (IsKeyback || Which_Level != 12 || leaving) return;
     leaving = true;
-    leaveForLevelMap();
-}
-
-void Dress_Up::leaveForLevelMap() {
-    unscheduleAllSelectors();
-    stopAllActions();
-    setKeypadEnabled(false);
-    Audio::instance().stopAllEffects();
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.5f, Level_Screen::scene()));
+    PlaceholderLevel::leaveForLevelMap(this);
 }

@@ -36,7 +36,7 @@ constexpr const char* TapSound = "tap button.mp3";
 
 PopupValues hairValues() {
     PopupValues v;
-    v.className = "Chotli_Popup";
+    v.name = "Chotli_Popup";
     v.kind = PopupKind::Hair;
     v.family = PopupFamily::Elastic;
     v.flag = &isHairOpen;
@@ -57,7 +57,7 @@ PopupValues hairValues() {
 
 PopupValues germValues() {
     PopupValues v;
-    v.className = "Lice_View";
+    v.name = "Lice_View";
     v.kind = PopupKind::Germs;
     v.family = PopupFamily::Elastic;
     v.flag = &isLiceOpen;
@@ -79,7 +79,7 @@ PopupValues germValues() {
 
 PopupValues makeupValues() {
     PopupValues v;
-    v.className = "Mack_Up";
+    v.name = "Mack_Up";
     v.kind = PopupKind::Makeup;
     v.family = PopupFamily::Elastic;
     v.flag = &isMakeupOpen;
@@ -95,10 +95,10 @@ PopupValues makeupValues() {
     return v;
 }
 
-PopupValues bounceValues(const char* name, PopupKind kind, bool* flag, const char* board, const char* prompt,
-                         WeakPtr<ParticleSetup>* particles) {
+PopupValues bounceValues(const char* className, PopupKind kind, bool* flag, const char* board,
+                         const char* prompt, WeakPtr<ParticleSetup>* particles) {
     PopupValues v;
-    v.className = name;
+    v.name = className;
     v.kind = kind;
     v.family = PopupFamily::Bounce;
     v.flag = flag;
@@ -266,7 +266,7 @@ bool PopupFrame::init() {
         scheduleOnce(
             "StartPhaseVocal", [this](float) { StartPhaseVocal(); }, 0.5f);
     }
-    GoogleAnalytics::sendScreen(std::string("morrowvale_") + v.className);
+    GoogleAnalytics::sendScreen(std::string("morrowvale_") + v.name);
     return true;
 }
 
@@ -393,7 +393,7 @@ bool PopupFrame::callParent() {
     if (!row) return false;
     Node* parent = getParent();
     if (!row->call(parent)) {
-        log("%s: the parent is %s, not %s; %s not called", values_.className,
+        log("%s: the parent is %s, not %s; %s not called", values_.name,
             parent ? parent->className() : "none", row->sceneClass, row->operation);
         return false;
     }

@@ -82,7 +82,7 @@ struct PopupExit {
 };
 
 struct PopupValues {
-    const char* className = "";  // analytics "morrowvale_" + this
+    const char* name = "";  // the class as analytics ("morrowvale_" + name) and the log know it
     PopupKind kind = PopupKind::Hair;
     PopupFamily family = PopupFamily::Elastic;
 
@@ -147,7 +147,6 @@ public:
     explicit PopupFrame(const PopupValues& values) : values_(values) {}
 
     bool init() override;
-    const char* className() const override { return values_.className; }
     const PopupValues& values() const { return values_; }
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
@@ -182,10 +181,10 @@ public:
     bool leaving() const { return leaving_; }
 
     engine::Point touchPoint;
-    engine::Sprite* dimBackground = nullptr;  // the pop-up's own children: alive as long as it is
-    engine::Layer* contentLayer = nullptr;
-    engine::Sprite* frameSprite = nullptr;
-    engine::Sprite* closeButton = nullptr;
+    engine::WeakPtr<engine::Sprite> dimBackground;
+    engine::WeakPtr<engine::Layer> contentLayer;
+    engine::WeakPtr<engine::Sprite> frameSprite;
+    engine::WeakPtr<engine::Sprite> closeButton;
 
 protected:
     // The class's activity, built into contentLayer after the frame's board

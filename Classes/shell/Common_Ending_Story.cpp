@@ -9,6 +9,7 @@
 
 #include "kit/GoogleAnalytics.h"
 #include "kit/RoundFadeTransition.h"
+#include "kit/SceneLeave.h"
 #include "kit/SoundAction.h"
 #include "kit/demoClass.h"
 #include "shell/Globals.h"
@@ -112,7 +113,11 @@ bool Common_Ending_Story::init() {
     if (Which_Level < 1 || Which_Level > 10) {
         log("no ending page for level %d; back to the level map", Which_Level);
         scheduleOnce(
-            "View_Redirect", [this](float) { View_Redirect(); }, 0);
+            "View_Redirect",
+            [this](float) {
+                if (SceneLeave::start(this)) View_Redirect();
+            },
+            0);
         return true;
     }
     const Content& content = Pages[Which_Level - 1];
@@ -121,7 +126,9 @@ bool Common_Ending_Story::init() {
     buildSpeakers(layout);
     buildLabels(layout);
     fillTexts(content);
-    startVoiceSequence(content, CallFunc::create([this] { View_Redirect(); }));
+    startVoiceSequence(content, CallFunc::create([this] {
+        if (SceneLeave::start(this)) View_Redirect();
+    }));
     buildSkipButton();
     runEntrySounds();
     runAction(
@@ -135,14 +142,13 @@ bool Common_Ending_Story::init() {
 }
 
 void Common_Ending_Story::View_Redirect() {
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.0f, Level_Screen::scene()));
+    SceneLeave::replace(this, [] { return RoundFadeTransition::create(1.0f, Level_Screen::scene()); });
 }
 
 void Common_Ending_Story::ccTouchesBegan(const std::vector<Touch*>& touches) {
     if (!touchHitsSkip(touches)) return;
+    if (!SceneLeave::start(this)) return;
     Audio::instance().playEffect("tap button_phase1.mp3");
-    setTouchEnabled(false);
-    background->stopAllActions();
     Audio::instance().stopAllEffects();
     View_Redirect();
 }

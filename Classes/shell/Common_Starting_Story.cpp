@@ -11,6 +11,7 @@
 
 #include "kit/GoogleAnalytics.h"
 #include "kit/RoundFadeTransition.h"
+#include "kit/SceneLeave.h"
 #include "kit/demoClass.h"
 #include "levels/characters/Phase_10.h"
 #include "levels/characters/Phase_2.h"
@@ -167,7 +168,9 @@ bool Common_Starting_Story::init() {
     buildSpeakers(layout);
     buildLabels(layout);
     fillTexts(content);
-    startVoiceSequence(content, CallFunc::create([this] { View_Redirect(); }));
+    startVoiceSequence(content, CallFunc::create([this] {
+        if (SceneLeave::start(this)) View_Redirect();
+    }));
     buildSkipButton();
     runEntrySounds();
 
@@ -183,33 +186,32 @@ void Common_Starting_Story::onEnterTransitionDidFinish() {
     // Next frame: a scene change is refused while the transition is still winding up.
     if (noPage_)
         scheduleOnce(
-            "leave", [this](float) { leaveForLevelMap(); }, 0);
+            "leave",
+            [this](float) {
+                if (SceneLeave::start(this)) leaveForLevelMap();
+            },
+            0);
 }
 
 void Common_Starting_Story::View_Redirect() {
     Audio::instance().playEffect("P5_tap button.mp3");
-    if (Scene* next = levelScene(Which_Level)) Director::getInstance()->replaceScene(next);
+    SceneLeave::replace(this, [] { return levelScene(Which_Level); });
 }
 
 void Common_Starting_Story::ccTouchesBegan(const std::vector<Touch*>& touches) {
     if (!touchHitsSkip(touches)) return;
+    if (!SceneLeave::start(this)) return;
     Audio::instance().playEffect("tap button_phase1.mp3");
-    setTouchEnabled(false);
-    setKeypadEnabled(false);
-    background->stopAllActions();
     Audio::instance().stopAllEffects();
     View_Redirect();
 }
 
 void Common_Starting_Story::keyBackClicked() {
-    // The narration must not reach View_Redirect while the page fades out.
-    if (background) background->stopAllActions();
-    setKeypadEnabled(false);
-    setTouchEnabled(false);
+    if (!SceneLeave::start(this)) return;
     leaveForLevelMap();
 }
 
 void Common_Starting_Story::leaveForLevelMap() {
     Audio::instance().stopAllEffects();
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.0f, Level_Screen::scene()));
+    SceneLeave::replace(this, [] { return RoundFadeTransition::create(1.0f, Level_Screen::scene()); });
 }

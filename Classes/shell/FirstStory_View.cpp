@@ -13,6 +13,7 @@
 #include "kit/GoogleAnalytics.h"
 #include "kit/MultiLanguage.h"
 #include "kit/RoundFadeTransition.h"
+#include "kit/SceneLeave.h"
 #include "kit/SoundAction.h"
 #include "kit/demoClass.h"
 #include "shell/Globals.h"
@@ -213,26 +214,30 @@ void FirstStory_View::Zoom_View() {
     girl->setScaleY(designFactorY());
     girl->setPosition(designPoint(400, -80));
     scheduleOnce(
-        "Replace_View", [this](float) { Replace_View(); }, 1.5f);
+        "Replace_View",
+        [this](float) {
+            if (SceneLeave::start(this)) Replace_View();
+        },
+        1.5f);
 }
 
 void FirstStory_View::Replace_View() {
-    // From here on the scene is leaving: the back key must not start a second change.
-    setKeypadEnabled(false);
     Audio::instance().stopAllEffects();
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.5f, Level_Screen::scene()));
+    SceneLeave::replace(this, [] { return RoundFadeTransition::create(1.5f, Level_Screen::scene()); });
 }
 
-void FirstStory_View::keyPadTouch() { setKeypadEnabled(true); }
+void FirstStory_View::keyPadTouch() {
+    if (!SceneLeave::isLeaving(this)) setKeypadEnabled(true);
+}
 
 void FirstStory_View::ccTouchesBegan(const std::vector<Touch*>& touches) {
     if (touches.empty()) return;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
     if (!skipButton->boundingBox().containsPoint(touchPoint)) return;
+    if (!SceneLeave::start(this)) return;
     Audio::instance().playEffect("tap button.mp3");
-    unscheduleAllSelectors();
-    setTouchEnabled(false);
-    setKeypadEnabled(false);
+    // The story stops here, the scene layer's own chain with it.
+    SceneLeave::stopSubtree(this);
     Audio::instance().stopAllEffects();
     skipButton->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f * designFactorUniform()),
                                            ScaleTo::create(0.1f, designFactorX(), designFactorY()),
@@ -250,9 +255,7 @@ void FirstStory_View::ccTouchesEnded(const std::vector<Touch*>& touches) {
 }
 
 void FirstStory_View::keyBackClicked() {
-    unscheduleAllSelectors();
-    stopAllActions();
-    setKeypadEnabled(false);
+    if (!SceneLeave::start(this)) return;
     Audio::instance().stopAllEffects();
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.5f, Main_Screen::scene()));
+    SceneLeave::replace(this, [] { return RoundFadeTransition::create(1.5f, Main_Screen::scene()); });
 }

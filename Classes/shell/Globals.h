@@ -14,6 +14,9 @@
 #include <type_traits>
 #include <vector>
 
+class ParticleSetup;
+class SettingPanel;
+
 // The tag under which a pop-up layer is added to its scene.
 constexpr int PopupTag = 5000000;
 

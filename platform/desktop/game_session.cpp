@@ -13,6 +13,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/store/file_utils.h"
+#include "gallery.h"
 #include "run_options.h"
 #include "shell/GameApp.h"
 #include "shell/Globals.h"
@@ -44,6 +45,7 @@ SessionConfig sessionConfig(const RunOptions& options, uint64_t defaultSeed) {
     c.writable = options.writable;
     c.seed = options.seed.value_or(defaultSeed);
     c.language = options.language;
+    c.pictures = options.pictures;
     c.emptyScene = options.emptyScene;
     return c;
 }
@@ -64,16 +66,20 @@ GameSession::GameSession(const SessionConfig& config, std::unique_ptr<engine::Au
     if (!config_.writable.empty()) files->setWritablePath(config_.writable);
 
     engine::seedRandom(config_.seed);
+    setPicturesFolder(config_.pictures);
 
     auto& host = engine::host::installRecording();
     host.setDeviceLanguage(config_.language.empty() ? engine::host::languageFromEnvironment()
                                                     : config_.language);
-    // The phone's host switches multi-touch in its view; here the engine's
-    // dispatcher is that view.
+    // The phone's host switches multi-touch in its view and keeps the
+    // device's pictures; here the engine's dispatcher is that view and a
+    // folder holds the pictures.
     host.setObserver([](const engine::host::Call& call) {
         if (call.name == "multitouchon" || call.name == "multitouchoff")
             engine::Director::getInstance()->getTouchDispatcher().setMultipleTouchEnabled(call.name ==
                                                                                           "multitouchon");
+        else if (call.name == "SaveImageToGallery" && !call.args.empty())
+            copyToPictures(call.args[0]);
     });
 
     engine::Audio::install(audio ? std::move(audio) : std::make_unique<engine::RecordingAudio>());

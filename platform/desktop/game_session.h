@@ -19,6 +19,7 @@ struct SessionConfig {
     std::string writable;  // empty: FileUtils' default
     uint64_t seed = 1;
     std::string language;  // empty: from the environment
+    std::string pictures;  // empty: "pictures/" in the writable folder
     bool emptyScene = false;
 };
 

@@ -90,6 +90,16 @@ void HeadlessRunner::drag(Point from, Point to, double seconds) {
     touches(TouchPhase::Ended, {{0, to}});
 }
 
+void HeadlessRunner::pinch(Point a, Point b, Point a2, Point b2, double seconds) {
+    touches(TouchPhase::Began, {{0, a}, {1, b}});
+    const long n = std::max(1L, framesFor(seconds));
+    for (long i = 1; i <= n; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(n);
+        touches(TouchPhase::Moved, {{0, a + (a2 - a) * f}, {1, b + (b2 - b) * f}});
+    }
+    touches(TouchPhase::Ended, {{0, a2}, {1, b2}});
+}
+
 void HeadlessRunner::back() {
     Director::getInstance()->dispatchBackKey();
     frame();
@@ -158,6 +168,9 @@ bool HeadlessRunner::run(const ScriptCommand& c) {
             break;
         case Kind::Drag:
             drag({c.x, c.y}, {c.x2, c.y2}, c.seconds);
+            break;
+        case Kind::Pinch:
+            pinch({c.x, c.y}, {c.x2, c.y2}, {c.x3, c.y3}, {c.x4, c.y4}, c.seconds);
             break;
         case Kind::Back:
             back();

@@ -22,6 +22,12 @@
 // the death callback: it is told to abort, so that the signal handler below
 // names the seed and event of its reports too. UBSAN_OPTIONS still wins.
 extern "C" const char* __ubsan_default_options() { return "abort_on_error=1"; }
+
+// The leak checker's walk of dynamic thread-local blocks reads garbage bounds
+// once the GL driver has loaded and unloaded its modules, and dies at exit.
+// Not following __tls_get_addr keeps the leak check itself. ASAN_OPTIONS
+// still wins.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
 
 namespace desktop {

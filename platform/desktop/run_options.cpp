@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "script.h"
+
 namespace desktop {
 namespace {
 
@@ -24,6 +26,7 @@ const char* usageText() {
     return "usage: morrowvale [options]\n"
            "  --assets DIR      the game's art and sounds (default ./assets)\n"
            "  --writable DIR    settings and saved pictures (default: the user's data folder)\n"
+           "  --pictures DIR    where pictures saved to the gallery go (default: pictures/ in --writable)\n"
            "  --seed N          seed of the random source\n"
            "  --lang CODE       the device language, e.g. fr (default: from the locale)\n"
            "  --headless        no window: recording audio and host, off-screen drawing\n"
@@ -38,7 +41,9 @@ bool parseArguments(int argc, const char* const* argv, RunOptions& out, std::str
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& v) {
-            if (i + 1 >= argc) {
+            // The next option is not a value: "--lang --writable DIR" is a
+            // forgotten language, not the language "--writable".
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).substr(0, 2) == "--") {
                 error = std::string(arg) + " needs a value";
                 return false;
             }
@@ -53,7 +58,7 @@ bool parseArguments(int argc, const char* const* argv, RunOptions& out, std::str
         } else if (arg == "--empty-scene") {
             out.emptyScene = true;
         } else if (arg == "--assets" || arg == "--writable" || arg == "--lang" || arg == "--script" ||
-                   arg == "--shots") {
+                   arg == "--shots" || arg == "--pictures") {
             if (!value(v)) return false;
             if (v.empty()) {
                 error = std::string(arg) + " needs a value";
@@ -67,6 +72,8 @@ bool parseArguments(int argc, const char* const* argv, RunOptions& out, std::str
                 out.language = v;
             else if (arg == "--script")
                 out.script = v;
+            else if (arg == "--pictures")
+                out.pictures = v;
             else
                 out.shots = v;
         } else if (arg == "--seed") {
@@ -88,8 +95,9 @@ bool parseArguments(int argc, const char* const* argv, RunOptions& out, std::str
         } else if (arg == "--seconds") {
             double s = 0;
             if (!value(v)) return false;
-            if (!decimal(v, s) || s < 0) {
-                error = "--seconds takes a number of seconds, not '" + std::string(v) + "'";
+            if (!decimal(v, s) || s < 0 || s > kMaxScriptWait) {
+                error = "--seconds takes a number of seconds from 0 to " + std::to_string(int(kMaxScriptWait)) +
+                        ", not '" + std::string(v) + "'";
                 return false;
             }
             out.seconds = s;

@@ -13,6 +13,7 @@ struct RunOptions {
     std::string writable;  // empty: the user's data folder
     std::optional<uint64_t> seed;
     std::string language;  // empty: from the environment
+    std::string pictures;  // the device's pictures; empty: "pictures/" in the writable folder
     // An empty scene with one listening layer instead of the game (the
     // monkey's own test).
     bool emptyScene = false;

@@ -1,5 +1,7 @@
 #include "state_dump.h"
 
+#include "gallery.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -161,6 +163,8 @@ json stateDump() {
     d["sounds"] = std::move(sounds);
 
     d["log"] = engine::logbook::lines();
+    d["log_dropped"] = engine::logbook::dropped();
+    d["pictures"] = listPictures();
     return d;
 }
 

@@ -16,6 +16,7 @@
 //   host             host calls in order: {"call", "args"}
 //   sounds           audio calls in order: {"t", "op", "file", "id"}
 //   log              the log lines of the run
+//   pictures         the device's pictures folder: {"file", "bytes", "width", "height"}
 //
 // Class names are the C++ names without namespace (Node::className()).
 

@@ -6,6 +6,7 @@
 // its back key (the pop-up tagged PopupTag first, else the level map). It
 // also takes the care pop-ups' calls (each logs itself).
 
+#include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
 #include "kit/GameLayer.h"
@@ -24,5 +25,5 @@ public:
     void Show_HairStyle();
     void Food_Change();
 
-    SettingPanel* settingPanel = nullptr;
+    engine::WeakPtr<SettingPanel> settingPanel;
 };

@@ -1,5 +1,7 @@
 #include "levels/characters/Phase_2.h"
 
+#include <engine/scene/sprite.h>
+
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
@@ -30,7 +32,7 @@ void Phase_2::Change_Cloth() { PlaceholderLevel::logCall(this, "Change_Cloth"); 
 void Phase_2::Food_Change() { PlaceholderLevel::logCall(this, "Food_Change"); }
 
 void Phase_2::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
-    if (PlaceholderLevel::finaleButtonHit(this, finaleButton, touches)) story_come();
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton.get(), touches)) story_come();
 }
 
-void Phase_2::story_come() { PlaceholderLevel::openDressUp(this, settingPanel); }
+void Phase_2::story_come() { PlaceholderLevel::openDressUp(this, settingPanel.get()); }

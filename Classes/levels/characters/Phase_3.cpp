@@ -1,5 +1,7 @@
 #include "levels/characters/Phase_3.h"
 
+#include <engine/scene/sprite.h>
+
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
@@ -30,7 +32,7 @@ void Phase_3::Injury_Remove() { PlaceholderLevel::logCall(this, "Injury_Remove")
 void Phase_3::Shoose_Change() { PlaceholderLevel::logCall(this, "Shoose_Change"); }
 
 void Phase_3::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
-    if (PlaceholderLevel::finaleButtonHit(this, finaleButton, touches)) story_come();
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton.get(), touches)) story_come();
 }
 
-void Phase_3::story_come() { PlaceholderLevel::openDressUp(this, settingPanel); }
+void Phase_3::story_come() { PlaceholderLevel::openDressUp(this, settingPanel.get()); }

@@ -39,7 +39,7 @@ public:
     // over the finished scene (isDressup set, z 1000, no tag).
     void story_come();
 
-    SettingPanel* settingPanel = nullptr;
+    engine::WeakPtr<SettingPanel> settingPanel;
     // The stand-in's button for story_come (the finished level's cue).
-    engine::Sprite* finaleButton = nullptr;
+    engine::WeakPtr<engine::Sprite> finaleButton;
 };

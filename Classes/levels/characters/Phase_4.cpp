@@ -1,5 +1,7 @@
 #include "levels/characters/Phase_4.h"
 
+#include <engine/scene/sprite.h>
+
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
 #include "popups/Dress_Up.h"
@@ -37,9 +39,9 @@ void Phase_4::Show_HairStyle() { PlaceholderLevel::logCall(this, "Show_HairStyle
 void Phase_4::Show_Makeup() { PlaceholderLevel::logCall(this, "Show_Makeup"); }
 
 void Phase_4::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
-    if (PlaceholderLevel::finaleButtonHit(this, finaleButton, touches)) DressupOpen();
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton.get(), touches)) DressupOpen();
 }
 
 void Phase_4::DressupOpen() {
-    if (Dress_Up* dressUp = PlaceholderLevel::openDressUp(this, settingPanel)) DressupPop = dressUp;
+    if (Dress_Up* dressUp = PlaceholderLevel::openDressUp(this, settingPanel.get())) DressupPop = dressUp;
 }

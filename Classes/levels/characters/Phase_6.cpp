@@ -1,5 +1,7 @@
 #include "levels/characters/Phase_6.h"
 
+#include <engine/scene/sprite.h>
+
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
@@ -30,7 +32,7 @@ void Phase_6::Injury_Remove() { PlaceholderLevel::logCall(this, "Injury_Remove")
 void Phase_6::Shoose_Change() { PlaceholderLevel::logCall(this, "Shoose_Change"); }
 
 void Phase_6::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
-    if (PlaceholderLevel::finaleButtonHit(this, finaleButton, touches)) story_come();
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton.get(), touches)) story_come();
 }
 
-void Phase_6::story_come() { PlaceholderLevel::openDressUp(this, settingPanel); }
+void Phase_6::story_come() { PlaceholderLevel::openDressUp(this, settingPanel.get()); }

@@ -1,5 +1,7 @@
 #include "levels/characters/Phase_9.h"
 
+#include <engine/scene/sprite.h>
+
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
 #include "popups/Dress_Up.h"
@@ -34,9 +36,9 @@ void Phase_9::Done_ClothFit() { PlaceholderLevel::logCall(this, "Done_ClothFit")
 void Phase_9::Done_Injury() { PlaceholderLevel::logCall(this, "Done_Injury"); }
 
 void Phase_9::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
-    if (PlaceholderLevel::finaleButtonHit(this, finaleButton, touches)) DressupOpen();
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton.get(), touches)) DressupOpen();
 }
 
 void Phase_9::DressupOpen() {
-    if (Dress_Up* dressUp = PlaceholderLevel::openDressUp(this, settingPanel)) dressup9 = dressUp;
+    if (Dress_Up* dressUp = PlaceholderLevel::openDressUp(this, settingPanel.get())) dressup9 = dressUp;
 }

@@ -43,7 +43,7 @@ public:
     // over the finished scene (isDressup set, z 1000, no tag).
     void DressupOpen();
 
-    SettingPanel* settingPanel = nullptr;
+    engine::WeakPtr<SettingPanel> settingPanel;
     // The stand-in's button for DressupOpen (the finished level's cue).
-    engine::Sprite* finaleButton = nullptr;
+    engine::WeakPtr<engine::Sprite> finaleButton;
 };

@@ -34,9 +34,9 @@ public:
     void Treatment_Partice();
 
     // Five "P1_Hair_Germ.png" on the mane and the task-board button.
-    std::array<engine::Sprite*, 5> headGerms{};
-    engine::Sprite* treatmentButton = nullptr;
+    std::array<engine::WeakPtr<engine::Sprite>, 5> headGerms{};
+    engine::WeakPtr<engine::Sprite> treatmentButton;
     engine::WeakPtr<ParticleSetup> particles;
 
-    SettingPanel* settingPanel = nullptr;
+    engine::WeakPtr<SettingPanel> settingPanel;
 };

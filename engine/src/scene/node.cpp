@@ -240,6 +240,7 @@ void Node::scheduleOnce(const std::string& key, Callback fn, float delay) {
 void Node::unschedule(const std::string& key) { scheduler().unschedule(key, this); }
 bool Node::isScheduled(const std::string& key) const { return scheduler().isScheduled(key, this); }
 void Node::unscheduleAllSelectors() { scheduler().unscheduleAll(this); }
+void Node::unscheduleAllTimers() { scheduler().unscheduleTimers(this); }
 
 void Node::pauseSchedulerAndActions() {
     scheduler().pauseTarget(this);

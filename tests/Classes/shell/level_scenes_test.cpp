@@ -203,7 +203,7 @@ TEST_F(FrontTest, ColouringStudioKeepsItsNextButtonUnderTheGear) {
     runScene(Paint_Images::scene());
     EXPECT_EQ(Which_Level, 11);
     auto* studio = layer<Paint_Images>();
-    SettingPanel* panel = studio->PaintImage_Setting;
+    SettingPanel* panel = PaintImage_Setting.get();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getZOrder(), 1000);
     engine::MenuItemImage* gear = panel->settingButtons[0];

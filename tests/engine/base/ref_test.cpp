@@ -40,6 +40,23 @@ TEST(Ref, WeakPtrReadsNullAfterDestruction) {
     EXPECT_EQ(w.get(), nullptr);
 }
 
+TEST(Ref, WeakPtrPassesAsThePointerOfTheMoment) {
+    auto read = [](Probe* p) { return p; };
+    Probe* p = new Probe();
+    WeakPtr<Probe> w(p);
+    WeakPtr<Probe> copy = w;
+    EXPECT_EQ(read(w), p);
+    EXPECT_TRUE(w == p && copy == w);
+    p->release();
+    EXPECT_EQ(read(w), nullptr);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(copy.get(), nullptr);
+    w = new Probe();  // a new object, watched from now on
+    EXPECT_TRUE(w);
+    w->release();
+    EXPECT_FALSE(w);
+}
+
 TEST(Geometry, RectEdgesAreInclusive) {
     Rect r(0, 0, 10, 10);
     EXPECT_TRUE(r.containsPoint({10, 10}));
@@ -67,6 +84,19 @@ TEST(Log, KeepsLinesAndPassesTextThroughFormat) {
     ASSERT_EQ(logbook::lines().size(), 2u);
     EXPECT_EQ(logbook::lines()[0], "100% sure");
     EXPECT_TRUE(logbook::contains("=> 7"));
+}
+
+TEST(Log, KeepsTheLastLinesAndCountsTheDropped) {
+    logbook::setEcho(false);
+    logbook::clear();
+    const std::size_t total = logbook::kKeptLines * 3 + 7;
+    for (std::size_t i = 0; i < total; ++i) log("line %zu", i);
+    ASSERT_EQ(logbook::lines().size(), logbook::kKeptLines);
+    EXPECT_EQ(logbook::dropped(), total - logbook::kKeptLines);
+    EXPECT_EQ(logbook::lines().front(), "line " + std::to_string(total - logbook::kKeptLines));
+    EXPECT_EQ(logbook::lines().back(), "line " + std::to_string(total - 1));
+    logbook::clear();
+    EXPECT_EQ(logbook::dropped(), 0u);
 }
 
 TEST(Random, SeedMakesSequenceRepeatable) {

@@ -165,6 +165,8 @@ public:
     bool isScheduled(const std::string& key) const;
     // Timers and the per-frame update; actions and children are left alone.
     void unscheduleAllSelectors();
+    // Timers only: the per-frame update goes on.
+    void unscheduleAllTimers();
     void pauseSchedulerAndActions();
     void resumeSchedulerAndActions();
 
