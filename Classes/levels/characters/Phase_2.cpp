@@ -4,6 +4,8 @@
 
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
+#include "popups/Cloth_Fit_Popup.h"
+#include "popups/Food_PopUp.h"
 #include "shell/Globals.h"
 
 bool Phase_2::init() {
@@ -15,6 +17,8 @@ bool Phase_2::init() {
     // The stand-in opens its finale as often as the player comes back.
     isDressup = false;
     finaleButton = PlaceholderLevel::addFinaleButton(this);
+    toolButton[0] = PlaceholderLevel::addToolButton(this, "laces", {234, 180});
+    toolButton[1] = PlaceholderLevel::addToolButton(this, "food", {534, 180});
     return true;
 }
 
@@ -32,7 +36,19 @@ void Phase_2::Change_Cloth() { PlaceholderLevel::logCall(this, "Change_Cloth"); 
 void Phase_2::Food_Change() { PlaceholderLevel::logCall(this, "Food_Change"); }
 
 void Phase_2::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    if (PlaceholderLevel::buttonHit(this, toolButton[0].get(), touches)) return Open_Cloth_PopUp();
+    if (PlaceholderLevel::buttonHit(this, toolButton[1].get(), touches)) return Open_Food_PopUp();
     if (PlaceholderLevel::finaleButtonHit(this, finaleButton.get(), touches)) story_come();
 }
 
 void Phase_2::story_come() { PlaceholderLevel::openDressUp(this, settingPanel.get()); }
+
+void Phase_2::Open_Cloth_PopUp() {
+    Cloth_Fit_Popup* popup = Cloth_Fit_Popup::create();
+    if (!PlaceholderLevel::addPopup(this, popup, 2000, "laces", nullptr)) return;
+}
+
+void Phase_2::Open_Food_PopUp() {
+    Food_PopUp* popup = Food_PopUp::create();
+    if (!PlaceholderLevel::addPopup(this, popup, 2000, "food", nullptr)) return;
+}

@@ -10,11 +10,16 @@
 #include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
+#include <array>
+#include <vector>
+
 #include <vector>
 
 #include "kit/GameLayer.h"
 
 class Dress_Up;
+class Injury_PopUp;
+class Shoose_PopUp;
 class SettingPanel;
 
 namespace engine {
@@ -30,6 +35,10 @@ public:
 
     void keyPadTouch();
 
+    // The care pop-ups' openers, each under PopupTag.
+    void Open_Injury_PopUp();
+    void Open_Shoose_PopUp();
+
     // What the pop-ups call when their task is done; for now each logs
     // "Phase_3::<operation>".
     void Injury_Remove();
@@ -40,6 +49,8 @@ public:
     void story_come();
 
     engine::WeakPtr<SettingPanel> settingPanel;
+    // The stand-in's buttons for the openers, in their order (the tools' cue).
+    std::array<engine::WeakPtr<engine::Sprite>, 2> toolButton{};
     // The stand-in's button for story_come (the finished level's cue).
     engine::WeakPtr<engine::Sprite> finaleButton;
 };

@@ -10,11 +10,17 @@
 #include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
+#include <array>
+#include <vector>
+
 #include <vector>
 
 #include "kit/GameLayer.h"
 
 class Dress_Up;
+class Cloth_Fit_Popup;
+class Injury_PopUp;
+class Lice_View;
 class SettingPanel;
 
 namespace engine {
@@ -25,6 +31,11 @@ class Touch;
 // The dress-up this level opened; null once it has gone.
 extern engine::WeakPtr<Dress_Up> dressup9;
 
+// The care pop-ups this level opened; null once they have gone.
+extern engine::WeakPtr<Cloth_Fit_Popup> ClothFitPop9;
+extern engine::WeakPtr<Lice_View> LicePop9;
+extern engine::WeakPtr<Injury_PopUp> InjuryPop9;
+
 class Phase_9 : public GameLayer<Phase_9> {
 public:
     bool init() override;
@@ -32,6 +43,11 @@ public:
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
 
     void keyPadTouch();
+
+    // The care pop-ups' openers, each under PopupTag.
+    void ClothOpen();
+    void LiceOpen();
+    void InjuryOpen();
 
     // What the pop-ups call when their task is done; for now each logs
     // "Phase_9::<operation>".
@@ -44,6 +60,8 @@ public:
     void DressupOpen();
 
     engine::WeakPtr<SettingPanel> settingPanel;
+    // The stand-in's buttons for the openers, in their order (the tools' cue).
+    std::array<engine::WeakPtr<engine::Sprite>, 3> toolButton{};
     // The stand-in's button for DressupOpen (the finished level's cue).
     engine::WeakPtr<engine::Sprite> finaleButton;
 };

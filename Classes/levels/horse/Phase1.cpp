@@ -1,5 +1,6 @@
 #include "levels/horse/Phase1.h"
 
+#include <engine/actions/actions.h>
 #include <engine/audio/audio_engine.h>
 #include <engine/base/random.h>
 #include <engine/scene/menu_item.h>
@@ -10,6 +11,7 @@
 #include "kit/ParticleSetup.h"
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
+#include "popups/Lice_View.h"
 #include "shell/Globals.h"
 
 bool Phase1::init() {
@@ -36,6 +38,7 @@ bool Phase1::init() {
         addChild(layer, 30);
         particles = layer;
     }
+    germButton = PlaceholderLevel::addToolButton(this, "germs", {384, 180});
     return true;
 }
 
@@ -47,6 +50,23 @@ void Phase1::keyBackClicked() {
             this, nullptr, {&isLiceOpen, &isTreatment, &P1_Back_Touch_Manage, &P5_Back_Touch_Manage}))
         return;
     PlaceholderLevel::leaveForLevelMap(this);
+}
+
+void Phase1::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    if (PlaceholderLevel::buttonHit(this, germButton.get(), touches)) LiceOpen();
+}
+
+void Phase1::LiceOpen() {
+    isLiceOpen = P1_Back_Touch_Manage = true;
+    Lice_View* popup = Lice_View::create();
+    if (!PlaceholderLevel::addPopup(this, popup, 100, "germ", &isLiceOpen)) {
+        P1_Back_Touch_Manage = false;
+        return;
+    }
+    popup->setScale(0);
+    popup->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
+                                              engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, 1.0f)), nullptr));
+    setTouchEnabled(false);
 }
 
 void Phase1::Appreciation_Vocal_PHASE1() {

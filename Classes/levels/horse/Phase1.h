@@ -10,12 +10,14 @@
 #include <engine/scene/scene.h>
 
 #include <array>
+#include <vector>
 
 #include "kit/GameLayer.h"
 
 namespace engine {
 class Sprite;
-}
+class Touch;
+}  // namespace engine
 
 class ParticleSetup;
 class SettingPanel;
@@ -24,8 +26,14 @@ class Phase1 : public GameLayer<Phase1> {
 public:
     bool init() override;
     void keyBackClicked() override;
+    void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
 
     void keyPadTouch();
+
+    // The germ pop-up over the scene, as dropping the comb on the mane opens
+    // it: scale 0 at z 100 under PopupTag, scaled in after 0.5 s; the scene's
+    // touch off meanwhile.
+    void LiceOpen();
 
     // What the germ pop-up touches on level 1. The praise line plays one of
     // "Appreciation_PHASE5_%d.mp3" (1..9); the stand-in starts no completion.
@@ -39,4 +47,6 @@ public:
     engine::WeakPtr<ParticleSetup> particles;
 
     engine::WeakPtr<SettingPanel> settingPanel;
+    // The stand-in's button for LiceOpen (the comb on the mane).
+    engine::WeakPtr<engine::Sprite> germButton;
 };
