@@ -140,10 +140,17 @@ bool Node::hasDescendant(const Node* maybe) const {
     return false;
 }
 
-AffineTransform Node::nodeToParentTransform() const {
-    float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
-    float cs = std::cos(rad), sn = std::sin(rad);
-    AffineTransform t;
+const AffineTransform& Node::nodeToParentTransform() const {
+    if (!transformDirty_) return localTransform_;
+    transformDirty_ = false;
+    // Most nodes are not turned: the sine and cosine of 0 are exact.
+    float cs = 1, sn = 0;
+    if (rotation_ != 0) {
+        float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
+    AffineTransform& t = localTransform_;
     t.a = scaleX_ * cs;
     t.b = -scaleX_ * sn;
     t.c = scaleY_ * sn;
