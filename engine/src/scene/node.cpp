@@ -140,8 +140,7 @@ bool Node::hasDescendant(const Node* maybe) const {
     return false;
 }
 
-const AffineTransform& Node::nodeToParentTransform() const {
-    if (!transformDirty_) return localTransform_;
+void Node::updateTransform() const {
     transformDirty_ = false;
     // Most nodes are not turned: the sine and cosine of 0 are exact.
     float cs = 1, sn = 0;
@@ -159,7 +158,6 @@ const AffineTransform& Node::nodeToParentTransform() const {
     Point pos = ignoreAnchor_ ? position_ + ap : position_;
     t.tx = pos.x - (t.a * ap.x + t.c * ap.y);
     t.ty = pos.y - (t.b * ap.x + t.d * ap.y);
-    return t;
 }
 
 AffineTransform Node::nodeToWorldTransform() const {

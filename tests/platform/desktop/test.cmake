@@ -13,6 +13,8 @@ if(TARGET morrowvale)
   # The game from its launch, with a fresh writable folder.
   add_test(NAME platform_desktop_monkey_game
            COMMAND morrowvale --monkey 5000 --seed 11 --writable ${MONKEY_DIR}/game --assets ${MONKEY_DIR}/no-assets)
+  # Every headless frame is drawn to its end, as in a window, so on a busy
+  # machine under the sanitizers these take a few minutes.
   set_tests_properties(platform_desktop_monkey_empty_scene platform_desktop_monkey_game PROPERTIES
-                       FIXTURES_REQUIRED monkey_folders TIMEOUT 120)
+                       FIXTURES_REQUIRED monkey_folders TIMEOUT 400)
 endif()

@@ -143,7 +143,10 @@ public:
     // --- transforms
     // Kept from one call to the next until a setter of position, anchor,
     // content size, scale or rotation changes it.
-    const AffineTransform& nodeToParentTransform() const;
+    const AffineTransform& nodeToParentTransform() const {
+        if (transformDirty_) updateTransform();
+        return localTransform_;
+    }
     AffineTransform parentToNodeTransform() const { return nodeToParentTransform().inverse(); }
     // Through every ancestor, the root's own transform included.
     AffineTransform nodeToWorldTransform() const;
@@ -226,6 +229,7 @@ protected:
     std::vector<Node*> children_;
 
 private:
+    void updateTransform() const;
     mutable AffineTransform localTransform_;
     mutable bool transformDirty_ = true;
     void insertChild(Node* child, int z);
