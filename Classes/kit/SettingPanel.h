@@ -26,9 +26,9 @@
 // The caller adds the panel to its scene layer and then calls
 // setSettingPanel; the panel's parent is the layer the share screenshot shows.
 
-#include <engine/scene/layer.h>
-
 #include <array>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Menu;
@@ -36,7 +36,7 @@ class MenuItemImage;
 class Ref;
 }  // namespace engine
 
-class SettingPanel : public engine::Layer {
+class SettingPanel : public GameLayer<SettingPanel> {
 public:
     enum Tag {
         GearTag = 1000,
@@ -47,10 +47,7 @@ public:
         PreviousTag = 1005,
         NextTag = 1006,
     };
-
-    static SettingPanel* create();
     bool init() override;
-    const char* className() const override { return "SettingPanel"; }
 
     // Builds the buttons and the menu, restarts the level music and leaves
     // the fan closed. Direction: see the table above.

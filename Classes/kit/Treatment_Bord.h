@@ -13,23 +13,21 @@
 // time, so the board's own back-key handler does nothing.
 
 #include <engine/base/geometry.h>
-#include <engine/scene/layer.h>
 
 #include <array>
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Sprite;
 class Touch;
 }  // namespace engine
 
-class Treatment_Bord : public engine::Layer {
+class Treatment_Bord : public GameLayer<Treatment_Bord> {
 public:
     static constexpr int Rows = 5;
-
-    static Treatment_Bord* create();
     bool init() override;
-    const char* className() const override { return "Treatment_Bord"; }
 
     // Touches are off for the first second.
     void SetTouch();

@@ -37,7 +37,7 @@ Rect designRect(const Rect& r) {
 bool rowInRange(int level) { return level >= 0 && level < 15; }
 }  // namespace
 
-Sprite* LevelScene::designSprite(const std::string& image, Point designPos, bool perAxis, Node* parent, int z) {
+Sprite* LevelScene::placeSprite(const std::string& image, Point designPos, bool perAxis, Node* parent, int z) {
     Sprite* sprite = Sprite::create(image);
     if (!sprite) return nullptr;
     sprite->setPosition(designPoint(designPos.x, designPos.y));
@@ -85,25 +85,25 @@ bool LevelScene::beginOpening(const LevelValues& values) {
 }
 
 void LevelScene::buildBackground(const char* image) {
-    Sprite* bg = designSprite(image, {384, 512}, true, this, 0);
+    Sprite* bg = placeSprite(image, {384, 512}, true, this, 0);
     background_ = bg;
     bg->runAction(Sequence::create(DelayTime::create(1.0f), SoundAction::create("Tool entry.mp3", 0.45f), nullptr));
 }
 
 void LevelScene::buildPanel() {
-    Sprite* panel = designSprite(values_.panelImage, parkingPoint(), true, this, 0);
+    Sprite* panel = placeSprite(values_.panelImage, parkingPoint(), true, this, 0);
     panel->setPosition(parkingPoint());
     panel_ = panel;
     for (int i = 0; i < ToolCount; ++i) {
         const char* image = values_.iconImages[i] ? values_.iconImages[i] : "";
-        Sprite* icon = designSprite(image, parkingPoint(), false, this, 0);
+        Sprite* icon = placeSprite(image, parkingPoint(), false, this, 0);
         icon->setPosition(parkingPoint());
         icons_[i] = icon;
     }
 }
 
 void LevelScene::buildBoardButton(bool placed) {
-    Sprite* button = designSprite("treatment_boardTool.png", values_.boardButtonPlace, false, this,
+    Sprite* button = placeSprite("treatment_boardTool.png", values_.boardButtonPlace, false, this,
                                   values_.boardButtonZ);
     button->setFlipX(true);
     if (!placed) button->setPosition(parkingPoint());

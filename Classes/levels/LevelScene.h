@@ -157,7 +157,7 @@ public:
 
     // A sprite placed at a design point with the uniform scale (per-axis
     // factors when `perAxis`), added to `parent` (if any) at z.
-    static engine::Sprite* designSprite(const std::string& image, engine::Point designPos, bool perAxis,
+    static engine::Sprite* placeSprite(const std::string& image, engine::Point designPos, bool perAxis,
                                         engine::Node* parent, int z);
     // Where parked nodes wait, out of sight and reach.
     static engine::Point parkingPoint() { return {10000, 10000}; }

@@ -8,6 +8,7 @@
 
 #include "kit/GoogleAnalytics.h"
 #include "kit/RoundFadeTransition.h"
+#include "kit/SceneLeave.h"
 #include "kit/SettingPanel.h"
 #include "kit/demoClass.h"
 #include "shell/Globals.h"
@@ -22,7 +23,11 @@ void begin(engine::Layer* layer) {
     GoogleAnalytics::sendScreen("morrowvale_" + name);
     layer->setKeypadEnabled(false);
     layer->scheduleOnce(
-        "keyPadTouch", [layer](float) { layer->setKeypadEnabled(true); }, 3.0f);
+        "keyPadTouch",
+        [layer](float) {
+            if (!SceneLeave::isLeaving(layer)) layer->setKeypadEnabled(true);
+        },
+        3.0f);
 
     engine::Label* title = engine::Label::create(name, "Arial", 48);
     title->setPosition(designPoint(384, 512));
@@ -52,11 +57,9 @@ bool closeTaggedPopup(engine::Layer* layer, const char* sound, std::initializer_
 }
 
 void leaveForLevelMap(engine::Layer* layer) {
-    layer->unscheduleAllSelectors();
-    layer->stopAllActions();
-    layer->setKeypadEnabled(false);
+    if (!SceneLeave::start(layer)) return;
     engine::Audio::instance().stopAllEffects();
-    engine::Director::getInstance()->replaceScene(RoundFadeTransition::create(1.5f, Level_Screen::scene()));
+    SceneLeave::replace(layer, [] { return RoundFadeTransition::create(1.5f, Level_Screen::scene()); });
 }
 
 }  // namespace PlaceholderLevel

@@ -31,8 +31,9 @@ SettingPanel* addSettingPanel(engine::Layer* layer, int z, int direction);
 // removes the child at once and clears the flags; true. Otherwise false.
 bool closeTaggedPopup(engine::Layer* layer, const char* sound, std::initializer_list<bool*> flags);
 
-// Stops the layer's timers, actions and every sound effect, switches its
-// back key off and replaces the scene by the level map with a 1.5 s round fade.
+// Leaves for the level map with a 1.5 s round fade (SceneLeave: once, the
+// scene's actions and timers stopped, every sound effect too); nothing when
+// the scene is already leaving.
 void leaveForLevelMap(engine::Layer* layer);
 
 }  // namespace PlaceholderLevel

@@ -6,14 +6,6 @@
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
 
-Paint_Images* Paint_Images::create() { return engine::createWith<Paint_Images>(); }
-
-engine::Scene* Paint_Images::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Paint_Images* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Paint_Images::init() {
     if (!Layer::init()) return false;
     Which_Level = 11;

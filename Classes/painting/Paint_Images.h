@@ -5,17 +5,15 @@
 // the settings fan (z 1000, next button under the gear) and the back key to
 // the level map.
 
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
+
+#include "kit/GameLayer.h"
 
 class SettingPanel;
 
-class Paint_Images : public engine::Layer {
+class Paint_Images : public GameLayer<Paint_Images> {
 public:
-    static Paint_Images* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Paint_Images"; }
     void keyBackClicked() override;
 
     void keyPadTouch();

@@ -6,14 +6,6 @@
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
 
-Dress_Up* Dress_Up::create() { return engine::createWith<Dress_Up>(); }
-
-engine::Scene* Dress_Up::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Dress_Up* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Dress_Up::init() {
     if (!Layer::init()) return false;
     if (Which_Level == 12) {

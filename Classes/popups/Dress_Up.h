@@ -7,17 +7,15 @@
 // previous moved right) and the back key to the level map. In the pop-up
 // form the layer ignores the back key (the level scene's applies).
 
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
+
+#include "kit/GameLayer.h"
 
 class SettingPanel;
 
-class Dress_Up : public engine::Layer {
+class Dress_Up : public GameLayer<Dress_Up> {
 public:
-    static Dress_Up* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Dress_Up"; }
     void keyBackClicked() override;
 
     void keyPadTouch();

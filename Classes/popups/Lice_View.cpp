@@ -32,8 +32,6 @@ Sprite* placed(const char* file, Point at, bool perAxis, Node* parent) {
 }
 }  // namespace
 
-Lice_View* Lice_View::create() { return createWith<Lice_View>(); }
-
 bool Lice_View::init() {
     if (!Layer::init()) return false;
     demoClass::VEYPromotion_ShowHomeScreenPopup(false);

@@ -15,16 +15,16 @@
 #include <array>
 #include <vector>
 
+#include "kit/GameLayer.h"
+
 namespace engine {
 class Sprite;
 class Touch;
 }  // namespace engine
 
-class Lice_View : public engine::Layer {
+class Lice_View : public GameLayer<Lice_View> {
 public:
-    static Lice_View* create();
     bool init() override;
-    const char* className() const override { return "Lice_View"; }
 
     void StartPhaseVocal();
     void PhaseComplate();

@@ -9,11 +9,12 @@
 // Once either way out has started the back key stays off.
 
 #include <engine/base/geometry.h>
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
 
 #include <array>
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Label;
@@ -23,7 +24,7 @@ class Touch;
 
 class GameSkeleton;
 
-class FirstStory_View : public engine::Layer {
+class FirstStory_View : public GameLayer<FirstStory_View> {
 public:
     // The characters, in the order of their table.
     enum Role {
@@ -39,11 +40,7 @@ public:
         RoleCount
     };
     static constexpr int CloudCount = 17;
-
-    static FirstStory_View* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "FirstStory_View"; }
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;

@@ -11,11 +11,12 @@
 
 #include <engine/base/geometry.h>
 #include <engine/base/ref.h>
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
 
 #include <array>
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Sprite;
@@ -28,12 +29,9 @@ class LanguageSelection;
 // The language pop-up opened from the map (null when none is open).
 extern engine::WeakPtr<LanguageSelection> lang1;
 
-class Level_Screen : public engine::Layer {
+class Level_Screen : public GameLayer<Level_Screen> {
 public:
-    static Level_Screen* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Level_Screen"; }
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;

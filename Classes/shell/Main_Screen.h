@@ -11,11 +11,12 @@
 
 #include <engine/base/geometry.h>
 #include <engine/base/ref.h>
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
 
 #include <array>
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class ParticleSystem;
@@ -34,12 +35,9 @@ extern engine::WeakPtr<engine::ParticleSystem> Sleeping_Particle2;
 // The title image for a language id; English for an id without one.
 const char* titleImageFor(int languageID);
 
-class Main_Screen : public engine::Layer {
+class Main_Screen : public GameLayer<Main_Screen> {
 public:
-    static Main_Screen* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Main_Screen"; }
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;

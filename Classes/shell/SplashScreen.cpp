@@ -1,3 +1,4 @@
+#include "kit/DesignSprite.h"
 #include "shell/SplashScreen.h"
 
 #include <engine/base/log.h>
@@ -8,24 +9,13 @@
 #include "shell/Globals.h"
 #include "shell/Main_Screen.h"
 
-SplashScreen* SplashScreen::create() { return engine::createWith<SplashScreen>(); }
-
-engine::Scene* SplashScreen::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (SplashScreen* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool SplashScreen::init() {
     if (!Layer::init()) return false;
     engine::log("in splashscreen");
     demoClass::VEYPromotion_HideMoreButton();
     demoClass::VEYPromotion_ShowHomeScreenPopup(false);
     setTouchEnabled(true);
-    launchImage = engine::Sprite::create("Default.png");
-    launchImage->setPosition(designPoint(384, 512));
-    launchImage->setScaleX(designFactorX());
-    launchImage->setScaleY(designFactorY());
+    launchImage = designSprite("Default.png", {384, 512});
     addChild(launchImage);
     scheduleOnce(
         "RunMyScene", [this](float) { RunMyScene(); }, 0.2f);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "script.h"
+
 namespace desktop {
 namespace {
 
@@ -38,7 +40,9 @@ bool parseArguments(int argc, const char* const* argv, RunOptions& out, std::str
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& v) {
-            if (i + 1 >= argc) {
+            // The next option is not a value: "--lang --writable DIR" is a
+            // forgotten language, not the language "--writable".
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).substr(0, 2) == "--") {
                 error = std::string(arg) + " needs a value";
                 return false;
             }
@@ -88,8 +92,9 @@ bool parseArguments(int argc, const char* const* argv, RunOptions& out, std::str
         } else if (arg == "--seconds") {
             double s = 0;
             if (!value(v)) return false;
-            if (!decimal(v, s) || s < 0) {
-                error = "--seconds takes a number of seconds, not '" + std::string(v) + "'";
+            if (!decimal(v, s) || s < 0 || s > kMaxScriptWait) {
+                error = "--seconds takes a number of seconds from 0 to " + std::to_string(int(kMaxScriptWait)) +
+                        ", not '" + std::string(v) + "'";
                 return false;
             }
             out.seconds = s;

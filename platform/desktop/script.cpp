@@ -2,17 +2,15 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "engine/store/regular_file.h"
 
 namespace desktop {
 namespace {
 
 using Kind = ScriptCommand::Kind;
 
-// Longest wait and drag a line may ask for: a typo such as "wait 6000"
-// should not hang a run for hours.
-constexpr double kMaxWait = 3600;
+constexpr double kMaxWait = kMaxScriptWait;
 constexpr double kMaxDrag = 60;
 
 std::string_view trim(std::string_view s) {
@@ -206,15 +204,13 @@ Script parseScript(std::string_view text) {
 }
 
 Script loadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, reason;
+    if (!engine::RegularFile::readAll(path, engine::kMaxTextFileBytes, text, reason)) {
         Script s;
-        s.errors.push_back(path + ": cannot read the script");
+        s.errors.push_back(path + ": cannot read the script: " + reason);
         return s;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    Script s = parseScript(text.str());
+    Script s = parseScript(text);
     for (auto& e : s.errors) e = path + ":" + e;
     return s;
 }

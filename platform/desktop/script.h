@@ -46,11 +46,16 @@ struct Script {
     bool ok() const { return errors.empty(); }
 };
 
+// Longest wait a line (or --seconds) may ask for: a typo such as
+// "wait 60000" should not hang a run for hours.
+inline constexpr double kMaxScriptWait = 3600;
+
 // The highest finger id a script may use.
 inline constexpr int kMaxScriptFinger = 9;
 
 Script parseScript(std::string_view text);
-// Reads and parses a file; an unreadable file is one error.
+// Reads and parses a file; a file that cannot be read (missing, a folder, a
+// device, a pipe, over kMaxTextFileBytes) is one error.
 Script loadScript(const std::string& path);
 
 }  // namespace desktop

@@ -135,6 +135,7 @@ json stateDump() {
     d["sounds"] = std::move(sounds);
 
     d["log"] = engine::logbook::lines();
+    d["log_dropped"] = engine::logbook::dropped();
     return d;
 }
 

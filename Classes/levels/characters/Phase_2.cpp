@@ -4,14 +4,6 @@
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
 
-Phase_2* Phase_2::create() { return engine::createWith<Phase_2>(); }
-
-engine::Scene* Phase_2::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase_2* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Phase_2::init() {
     if (!Layer::init()) return false;
     Which_Level = 2;

@@ -4,14 +4,6 @@
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
 
-Phase_3* Phase_3::create() { return engine::createWith<Phase_3>(); }
-
-engine::Scene* Phase_3::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase_3* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Phase_3::init() {
     if (!Layer::init()) return false;
     Which_Level = 3;

@@ -4,14 +4,6 @@
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
 
-Phase_4* Phase_4::create() { return engine::createWith<Phase_4>(); }
-
-engine::Scene* Phase_4::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase_4* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Phase_4::init() {
     if (!Layer::init()) return false;
     Which_Level = 4;

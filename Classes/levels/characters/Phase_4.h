@@ -5,17 +5,15 @@
 // settings fan at z 20 (direction 2), its row of Treatment_Donetool cleared, and
 // its back key (the pop-up tagged PopupTag first, else the level map).
 
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
+
+#include "kit/GameLayer.h"
 
 class SettingPanel;
 
-class Phase_4 : public engine::Layer {
+class Phase_4 : public GameLayer<Phase_4> {
 public:
-    static Phase_4* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Phase_4"; }
     void keyBackClicked() override;
 
     void keyPadTouch();

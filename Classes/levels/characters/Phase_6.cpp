@@ -4,14 +4,6 @@
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
 
-Phase_6* Phase_6::create() { return engine::createWith<Phase_6>(); }
-
-engine::Scene* Phase_6::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase_6* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Phase_6::init() {
     if (!Layer::init()) return false;
     Which_Level = 6;

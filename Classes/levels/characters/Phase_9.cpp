@@ -4,14 +4,6 @@
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
 
-Phase_9* Phase_9::create() { return engine::createWith<Phase_9>(); }
-
-engine::Scene* Phase_9::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase_9* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Phase_9::init() {
     if (!Layer::init()) return false;
     Which_Level = 9;

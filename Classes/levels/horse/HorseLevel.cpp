@@ -74,11 +74,11 @@ void HorseLevel::buildMud() {
 }
 
 void HorseLevel::buildShower() {
-    Sprite* shower = designSprite("P1_Shower_Use.png", {175, 508}, true, this, 0);
+    Sprite* shower = placeSprite("P1_Shower_Use.png", {175, 508}, true, this, 0);
     shower->setVisible(false);
     shower_ = shower;
 
-    Sprite* hit = designSprite("P5_Panel_Button.png", parkingPoint(), false, this, 0);
+    Sprite* hit = placeSprite("P5_Panel_Button.png", parkingPoint(), false, this, 0);
     hit->setScale(designFactorX() * 1.2f, designFactorY() * 1.2f);
     hit->setPosition(parkingPoint());
     hit->setVisible(false);
@@ -94,7 +94,7 @@ void HorseLevel::buildShower() {
 
 void HorseLevel::buildMudArrows(int z) {
     for (int k = 0; k < 4; ++k) {
-        Sprite* arrow = designSprite("Common_hint_Arrow.png", kMudArrows[k], false, this, z);
+        Sprite* arrow = placeSprite("Common_hint_Arrow.png", kMudArrows[k], false, this, z);
         arrow->setScale(designFactorUniform() * 0.6f);
         arrow->setRotation(30);
         arrow->setOpacity(0);

@@ -55,7 +55,7 @@ Rect designRect(float x, float y, float w, float h) {
 }
 
 Sprite* sprite(const std::string& file, Point at, bool perAxis, Node* parent, int z = 0) {
-    return LevelScene::designSprite(file, at, perAxis, parent, z);
+    return LevelScene::placeSprite(file, at, perAxis, parent, z);
 }
 
 std::string numbered(const char* format, int a, int b = 0) {

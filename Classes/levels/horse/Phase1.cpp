@@ -22,9 +22,6 @@
 
 using namespace engine;
 
-WeakPtr<ParticleSetup> P1_Particle;
-WeakPtr<Treatment_Bord> P1_TB;
-WeakPtr<Common_Ending_Story> P1_Ending_Stroy;
 
 namespace {
 void play(const char* file) { Audio::instance().playEffect(file); }
@@ -66,14 +63,6 @@ const GermBone kGerms[5] = {
 float wobbleTime() { return 3.5f + 2.0f * static_cast<float>(random32() / 4294967295.0); }
 }  // namespace
 
-Phase1* Phase1::create() { return createWith<Phase1>(); }
-
-Scene* Phase1::scene() {
-    Scene* scene = Scene::create();
-    if (Phase1* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Phase1::init() {
     const HorseValues values = levelOne();
     setHorseValues(values);
@@ -90,10 +79,10 @@ bool Phase1::init() {
     addChild(sleep, 0);
     sleepSparkle_ = sleep;
 
-    Sprite* plate = designSprite("P1_Hand_Plate.png", {175, 508}, true, this, 0);
+    Sprite* plate = placeSprite("P1_Hand_Plate.png", {175, 508}, true, this, 0);
     plate->setFlipX(true);
     plate_ = plate;
-    Sprite* horn = designSprite("P1_Horn.png", {125, 492}, true, this, 0);
+    Sprite* horn = placeSprite("P1_Horn.png", {125, 492}, true, this, 0);
     horn->setAnchorPoint({0.1f, 0.15f});
     horn->setRotation(5);
     horn->setOpacity(254);
@@ -114,7 +103,7 @@ bool Phase1::init() {
     for (int k = 0; k < 3; ++k) {
         char file[48];
         std::snprintf(file, sizeof file, "Tool5_Panel_Soup_Ready_%d.png", k + 1);
-        Sprite* s = designSprite(file, parkingPoint(), false, this, 6 + k);
+        Sprite* s = placeSprite(file, parkingPoint(), false, this, 6 + k);
         s->setScale(designFactorUniform() * 0.9f);
         s->setPosition(parkingPoint());
         s->setVisible(false);

@@ -17,23 +17,17 @@
 
 #include <array>
 
+#include "kit/GameLayer.h"
 #include "levels/horse/HorseLevel.h"
 
 class Common_Ending_Story;
 class ParticleSetup;
 class Treatment_Bord;
 
-// Level 1's particle layer, its open task board and its ending story.
-extern engine::WeakPtr<ParticleSetup> P1_Particle;
-extern engine::WeakPtr<Treatment_Bord> P1_TB;
-extern engine::WeakPtr<Common_Ending_Story> P1_Ending_Stroy;
 
-class Phase1 : public HorseLevel {
+class Phase1 : public GameLayer<Phase1, HorseLevel> {
 public:
-    static Phase1* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Phase1"; }
 
     // The praise line, then the completion when the five tasks are done.
     void Appreciation_Vocal_PHASE1() { Appreciation_Vocal(); }

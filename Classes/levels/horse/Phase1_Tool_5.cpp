@@ -41,7 +41,7 @@ std::string numbered(const char* format, int n) {
 }
 
 Sprite* sprite(const std::string& file, Point at, bool perAxis, Node* parent, int z) {
-    return LevelScene::designSprite(file, at, perAxis, parent, z);
+    return LevelScene::placeSprite(file, at, perAxis, parent, z);
 }
 
 const Point kTable[9] = {{160, 790}, {390, 790}, {605, 790}, {160, 595}, {390, 595},
@@ -49,8 +49,6 @@ const Point kTable[9] = {{160, 790}, {390, 790}, {605, 790}, {160, 595}, {390, 5
 const Point kPictures[3] = {{245, 920}, {380, 920}, {510, 920}};
 const Point kBits[3] = {{445, 300}, {480, 300}, {525, 300}};
 }  // namespace
-
-Phase1_Tool_5* Phase1_Tool_5::create() { return createWith<Phase1_Tool_5>(); }
 
 bool Phase1_Tool_5::init() {
     if (!Layer::init()) return false;

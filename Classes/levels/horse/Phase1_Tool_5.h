@@ -16,6 +16,8 @@
 #include <array>
 #include <vector>
 
+#include "kit/GameLayer.h"
+
 namespace engine {
 class Sprite;
 class Touch;
@@ -25,11 +27,9 @@ class HintAnimation;
 class ParticleSetup;
 class Phase1;
 
-class Phase1_Tool_5 : public engine::Layer {
+class Phase1_Tool_5 : public GameLayer<Phase1_Tool_5> {
 public:
-    static Phase1_Tool_5* create();
     bool init() override;
-    const char* className() const override { return "Phase1_Tool_5"; }
 
     void keyPadTouch() { setKeypadEnabled(true); }
     void Set_touch() { setTouchEnabled(true); }

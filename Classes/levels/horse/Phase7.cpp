@@ -19,11 +19,6 @@
 
 using namespace engine;
 
-WeakPtr<ParticleSetup> P7_Particle;
-WeakPtr<Treatment_Bord> P7_TB;
-WeakPtr<Common_Ending_Story> P7_Ending_Stroy;
-WeakPtr<SettingPanel> P7_Setting;
-WeakPtr<HintAnimation> P7_Indication;
 
 namespace {
 void play(const char* file) { Audio::instance().playEffect(file); }
@@ -99,7 +94,7 @@ const TreePair kPairs[2] = {
 };
 
 Sprite* makeArrow(Point at, Node* parent) {
-    Sprite* arrow = LevelScene::designSprite("Common_hint_Arrow.png", at, false, parent, 3);
+    Sprite* arrow = LevelScene::placeSprite("Common_hint_Arrow.png", at, false, parent, 3);
     arrow->setScale(designFactorUniform() * 0.6f);
     arrow->setRotation(30);
     arrow->setVisible(false);
@@ -109,14 +104,6 @@ Sprite* makeArrow(Point at, Node* parent) {
 
 bool parked(const Node* n) { return n->getPositionX() >= LevelScene::parkingPoint().x; }
 }  // namespace
-
-Phase7* Phase7::create() { return createWith<Phase7>(); }
-
-Scene* Phase7::scene() {
-    Scene* scene = Scene::create();
-    if (Phase7* layer = create()) scene->addChild(layer);
-    return scene;
-}
 
 bool Phase7::init() {
     const HorseValues values = levelSeven();
@@ -140,10 +127,10 @@ bool Phase7::init() {
     hideNecklaceSlots();
     buildShower();
 
-    Sprite* tweezers = designSprite("P7_T4_Twizzer_1.png", {175, 508}, true, this, 0);
+    Sprite* tweezers = placeSprite("P7_T4_Twizzer_1.png", {175, 508}, true, this, 0);
     tweezers->setVisible(false);
     tweezers_ = tweezers;
-    Sprite* tip = designSprite("P5_Panel_Button.png", parkingPoint(), false, this, 10);
+    Sprite* tip = placeSprite("P5_Panel_Button.png", parkingPoint(), false, this, 10);
     tip->setScale(designFactorUniform() * 0.3f);
     tip->setPosition(parkingPoint());
     tip->setVisible(false);
@@ -152,19 +139,19 @@ bool Phase7::init() {
     buildBoardButton(true);
     hideHoofSlots();
 
-    Sprite* scissors = designSprite("Animation_Scssior_1.png", parkingPoint(), false, this, 10);
+    Sprite* scissors = placeSprite("Animation_Scssior_1.png", parkingPoint(), false, this, 10);
     scissors->setPosition(parkingPoint());
     scissors->setVisible(false);
     scissors_ = scissors;
     for (int k = 0; k < 4; ++k) {
         char file[24];
         std::snprintf(file, sizeof file, "P7_Tree_%d.png", k + 1);
-        trees_[k] = designSprite(file, kTrees[k], false, this, 2);
+        trees_[k] = placeSprite(file, kTrees[k], false, this, 2);
     }
 
     Panel_Object_Comes();
 
-    Sprite* plate = designSprite("P1_Hand_Plate.png", {-275, 220}, true, this, 5);
+    Sprite* plate = placeSprite("P1_Hand_Plate.png", {-275, 220}, true, this, 5);
     plate->setFlipX(true);
     plate_ = plate;
     Sprite* plateThorn = Sprite::create("P7_Horse_Thron.png");

@@ -12,6 +12,7 @@
 
 #include <array>
 
+#include "kit/GameLayer.h"
 #include "levels/horse/HorseLevel.h"
 
 class Common_Ending_Story;
@@ -20,18 +21,10 @@ class ParticleSetup;
 class SettingPanel;
 class Treatment_Bord;
 
-extern engine::WeakPtr<ParticleSetup> P7_Particle;
-extern engine::WeakPtr<Treatment_Bord> P7_TB;
-extern engine::WeakPtr<Common_Ending_Story> P7_Ending_Stroy;
-extern engine::WeakPtr<SettingPanel> P7_Setting;
-extern engine::WeakPtr<HintAnimation> P7_Indication;
 
-class Phase7 : public HorseLevel {
+class Phase7 : public GameLayer<Phase7, HorseLevel> {
 public:
-    static Phase7* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Phase7"; }
 
     void Appreciation_Vocal_Phase7() { Appreciation_Vocal(); }
     // The held thorn goes into the plate; the tweezers' end after the fourth.

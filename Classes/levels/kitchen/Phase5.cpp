@@ -4,14 +4,6 @@
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
 
-Phase5* Phase5::create() { return engine::createWith<Phase5>(); }
-
-engine::Scene* Phase5::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase5* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Phase5::init() {
     if (!Layer::init()) return false;
     PlaceholderLevel::clearRow(Which_Level == 8 ? 8 : 5);

@@ -5,17 +5,15 @@
 // settings fan at z 20 (direction 1), its row of Treatment_Donetool cleared, and
 // its back key (the pop-up tagged PopupTag first, else the level map).
 
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
+
+#include "kit/GameLayer.h"
 
 class SettingPanel;
 
-class Phase5 : public engine::Layer {
+class Phase5 : public GameLayer<Phase5> {
 public:
-    static Phase5* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Phase5"; }
     void keyBackClicked() override;
 
     void keyPadTouch();

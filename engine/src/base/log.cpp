@@ -6,7 +6,8 @@
 namespace engine {
 namespace {
 struct Book {
-    std::vector<std::string> lines;
+    std::deque<std::string> lines;
+    std::size_t dropped = 0;
     bool echo = true;
     logbook::Sink sink = nullptr;
 };
@@ -32,13 +33,21 @@ void log(const char* format, ...) {
     va_end(ap);
     Book& b = book();
     if (b.echo) std::fprintf(stderr, "%s\n", line.c_str());
+    if (b.lines.size() >= logbook::kKeptLines) {
+        b.lines.pop_front();
+        ++b.dropped;
+    }
     b.lines.push_back(std::move(line));
     if (b.sink) b.sink(b.lines.back());
 }
 
 namespace logbook {
-const std::vector<std::string>& lines() { return book().lines; }
-void clear() { book().lines.clear(); }
+const std::deque<std::string>& lines() { return book().lines; }
+std::size_t dropped() { return book().dropped; }
+void clear() {
+    book().lines.clear();
+    book().dropped = 0;
+}
 void setEcho(bool on) { book().echo = on; }
 bool contains(std::string_view fragment) { return count(fragment) > 0; }
 std::size_t count(std::string_view fragment) {

@@ -74,6 +74,8 @@ TouchDispatcher& Director::getTouchDispatcher() { return impl_->touches; }
 
 Scene* Director::getRunningScene() const { return impl_->stack.empty() ? nullptr : impl_->stack.back(); }
 bool Director::isSceneChangePending() const { return impl_->pending != ChangeKind::None; }
+Scene* Director::getPendingScene() const { return impl_->next; }
+bool Director::acceptsSceneChange() const { return !isSceneChangePending() && !isInTransition(); }
 
 bool Director::isInTransition() const {
     auto* t = dynamic_cast<TransitionScene*>(getRunningScene());

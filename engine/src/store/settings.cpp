@@ -14,7 +14,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/file_utils.h"
-#include "read_file.h"
+#include "engine/store/regular_file.h"
 
 namespace engine {
 namespace {
@@ -168,7 +168,7 @@ void Settings::load() {
     if (!exists(path_)) return;
 
     std::string text, reason;
-    if (!detail::readWholeFile(path_, text, reason)) {
+    if (!RegularFile::readAll(path_, kMaxFileBytes, text, reason)) {
         setAside(path_, reason);
         return;
     }
@@ -185,6 +185,7 @@ void Settings::load() {
         return;
     }
     int skipped = 0;
+    std::map<std::string, std::string> values;
     for (pugi::xml_node entry : root.children()) {
         pugi::xml_attribute key = entry.attribute("key");
         pugi::xml_attribute value = entry.attribute("value");
@@ -192,8 +193,16 @@ void Settings::load() {
             ++skipped;
             continue;
         }
-        values_[unescape(key.value())] = unescape(value.value());
+        values[unescape(key.value())] = unescape(value.value());
+        // The store never writes this many, so the file is not one of ours.
+        if (values.size() > kMaxEntries) {
+            setAside(path_, "more than " + std::to_string(kMaxEntries) + " entries");
+            return;
+        }
     }
+    values_ = std::move(values);
+    textBytes_ = 0;
+    for (const auto& [k, v] : values_) textBytes_ += k.size() + v.size();
     if (skipped > 0) log("settings: '%s': skipped %d malformed entries", path_.c_str(), skipped);
 }
 
@@ -236,11 +245,22 @@ std::string Settings::getStringForKey(const std::string& key, const std::string&
 }
 
 void Settings::setText(const std::string& key, std::string text) {
-    auto [it, inserted] = values_.try_emplace(key, text);
-    if (!inserted) {
-        if (it->second == text) return;
-        it->second = std::move(text);
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == text) return;
+    // Bounded so that the file written always loads again within its caps.
+    const std::size_t before = it == values_.end() ? 0 : key.size() + it->second.size();
+    const std::size_t after = textBytes_ - before + key.size() + text.size();
+    if ((it == values_.end() && values_.size() >= kMaxEntries) || after > kMaxTextBytes) {
+        std::string shown = key.substr(0, 64);
+        log("settings: '%s' not stored: the store is full (%zu entries, %zu bytes)", shown.c_str(), values_.size(),
+            textBytes_);
+        return;
     }
+    textBytes_ = after;
+    if (it == values_.end())
+        values_.emplace(key, std::move(text));
+    else
+        it->second = std::move(text);
     dirty_ = true;
 }
 

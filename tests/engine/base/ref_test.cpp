@@ -69,6 +69,19 @@ TEST(Log, KeepsLinesAndPassesTextThroughFormat) {
     EXPECT_TRUE(logbook::contains("=> 7"));
 }
 
+TEST(Log, KeepsTheLastLinesAndCountsTheDropped) {
+    logbook::setEcho(false);
+    logbook::clear();
+    const std::size_t total = logbook::kKeptLines * 3 + 7;
+    for (std::size_t i = 0; i < total; ++i) log("line %zu", i);
+    ASSERT_EQ(logbook::lines().size(), logbook::kKeptLines);
+    EXPECT_EQ(logbook::dropped(), total - logbook::kKeptLines);
+    EXPECT_EQ(logbook::lines().front(), "line " + std::to_string(total - logbook::kKeptLines));
+    EXPECT_EQ(logbook::lines().back(), "line " + std::to_string(total - 1));
+    logbook::clear();
+    EXPECT_EQ(logbook::dropped(), 0u);
+}
+
 TEST(Random, SeedMakesSequenceRepeatable) {
     seedRandom(42);
     uint32_t a = random32();

@@ -70,7 +70,6 @@ public:
     Animate* clone() const override;
     // The frames in the opposite order.
     Animate* reverse() const override;
-    const char* className() const override { return "Animate"; }
 
     Animation* getAnimation() const { return animation_.get(); }
     // Index of the frame last shown (-1 before the first).

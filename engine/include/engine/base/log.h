@@ -1,18 +1,25 @@
 #pragma once
 // The engine log. printf-style with a constant format: pass outside text as
-// log("%s", text). Lines are kept in memory (tests read them) and echoed to
-// stderr unless echo is switched off.
+// log("%s", text). Lines are echoed to stderr unless echo is switched off,
+// and the last ones are kept in memory (tests and state dumps read them): a
+// ring of kKeptLines, so a long run does not grow without bound; dropped()
+// says how many older lines have gone.
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 namespace logbook {
-const std::vector<std::string>& lines();
+inline constexpr std::size_t kKeptLines = 10000;
+// The kept lines, oldest first.
+const std::deque<std::string>& lines();
+// Lines that fell out of the ring since the last clear().
+std::size_t dropped();
 void clear();
 void setEcho(bool on);
 bool contains(std::string_view fragment);

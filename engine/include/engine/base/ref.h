@@ -9,6 +9,16 @@
 //
 // WeakPtr<T> observes a Ref without keeping it alive; it reads back null
 // once the object is gone, so kept pointers can be checked safely.
+//
+// Who may hold a node:
+// - A node is owned by its parent, and by every RefPtr to it. Nothing else
+//   keeps it alive.
+// - Anything that refers to a node it does not own and may outlive it holds
+//   a WeakPtr and checks it before use: a layer's, pop-up's or kit class's
+//   member pointing at a child that someone else can remove, an action's
+//   target, a menu item's images, a global that points at a node.
+// - A raw node pointer lives only for the length of a call: taken from
+//   create() or getChildByTag() and used before returning, never stored.
 
 #include <cstddef>
 #include <memory>

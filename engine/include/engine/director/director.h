@@ -45,8 +45,13 @@ public:
     void pushScene(Scene* scene);
     void popScene();
     Scene* getRunningScene() const;
+    // The scene a run, replace or push has asked for, until the next frame shows it.
+    Scene* getPendingScene() const;
     bool isSceneChangePending() const;
     bool isInTransition() const;
+    // Whether a replace or push asked for now would be taken: ask before
+    // building a scene that would otherwise be made for nothing.
+    bool acceptsSceneChange() const;
     // Called by a transition when it ends: switches to its incoming scene next frame.
     void finishTransition(TransitionScene* transition, Scene* incoming);
 

@@ -69,7 +69,6 @@ public:
     ~SkeletonAnimation() override;
     bool initWithFile(const std::string& jsonFile, const std::string& atlasFile, float scale = 1);
     bool initWithData(std::shared_ptr<const SkeletonAsset> asset, bool owned = false);
-    const char* className() const override { return "SkeletonAnimation"; }
 
     // --- animations. A name the skeleton lacks logs
     // "Spine: Animation not found: <name>" and changes nothing (null result).

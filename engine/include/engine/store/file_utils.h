@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/store/regular_file.h"
+
 namespace engine {
 
 class FileUtils {
@@ -43,9 +45,10 @@ public:
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
 
-    // Whole file contents; empty when missing or refused.
-    std::vector<uint8_t> getFileData(const std::string& name) const;
-    std::string getStringFromFile(const std::string& name) const;
+    // Whole file contents; empty when missing, refused, not a regular file
+    // or larger than `maxBytes` (the last two with a log line).
+    std::vector<uint8_t> getFileData(const std::string& name, std::size_t maxBytes = kMaxTextFileBytes) const;
+    std::string getStringFromFile(const std::string& name, std::size_t maxBytes = kMaxTextFileBytes) const;
 
     // Replaces `fullPath` (which must lie inside the writable folder) so that
     // a crash at any moment leaves either the old or the new contents: writes

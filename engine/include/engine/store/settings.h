@@ -13,10 +13,12 @@
 // nothing.
 //
 // The file is read when the store is first used. A file that cannot be read
-// or parsed is renamed aside ("settings.xml.corrupt-1", "-2", ...), logged,
+// or parsed, is not a regular file (a FIFO is never opened) or is over the
+// caps below is renamed aside ("settings.xml.corrupt-1", "-2", ...), logged,
 // and the store starts empty. When the writable folder is changed, the next
 // getInstance() reads the store found in the new folder.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
@@ -49,6 +51,15 @@ public:
     // Every key with its stored text, sorted by key (for state dumps).
     std::vector<std::pair<std::string, std::string>> entries() const;
 
+    // Bounds on the store. A file larger than kMaxFileBytes, or with more
+    // than kMaxEntries entries, is set aside like a corrupt one. A set that
+    // would pass kMaxEntries or kMaxTextBytes (keys and values together: escaped,
+    // at most six bytes a byte, they stay within kMaxFileBytes) is refused with
+    // a log line, so that what is written always loads again.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(4) << 20;
+    static constexpr std::size_t kMaxEntries = 10000;
+    static constexpr std::size_t kMaxTextBytes = std::size_t(512) << 10;
+
     // The file this store reads and writes.
     const std::string& filePath() const { return path_; }
 
@@ -64,6 +75,7 @@ private:
 
     std::string path_;
     std::map<std::string, std::string> values_;
+    std::size_t textBytes_ = 0;  // keys and values, unescaped
     bool dirty_ = false;
 };
 

@@ -373,6 +373,21 @@ TEST_F(PanelTest, ShareSavesTheScreenshotThenOpensTheSheet) {
     EXPECT_EQ(host().count("SaveImageAndroidJNI"), 2u);
 }
 
+TEST_F(PanelTest, ShareInTheFirstTwoSecondsHoldsTheKeyForItsThreeSeconds) {
+    makePanel(2);  // the fan's 2.0 s clear is pending
+    ASSERT_FALSE(IsKeyback);
+    runUntil(1.0);
+    panel->ActionOnSettingPanel(item(SettingPanel::ShareTag));
+    const double pressed = now();
+    EXPECT_TRUE(IsKeyback);
+    runUntil(pressed + 2.9);
+    EXPECT_TRUE(IsKeyback) << "the fan's own 2.0 s clear must not cut the share short";
+    EXPECT_TRUE(panel->shareBusy);
+    runUntil(pressed + 3.05);
+    EXPECT_FALSE(IsKeyback);
+    EXPECT_FALSE(panel->shareBusy);
+}
+
 TEST_F(PanelTest, FailedSaveIsLoggedAndTheHostIsNotCalled) {
     readyPanel(2);
     openFan();

@@ -1,1 +1,0 @@
-// Keeps every engine library non-empty while its modules are written.
