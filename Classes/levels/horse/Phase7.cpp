@@ -216,14 +216,13 @@ bool Phase7::ownToolEnded() {
         if (SettingPanel* fan = settings()) fan->ShowSettingPanel();
         toolIcon(3)->runAction(MoveTo::create(0.3f, homePoint()));
         play("Tool entry.mp3");
+        // A thorn still in the tweezers goes back on the horse; with none held nothing changes.
+        if (thornHeld)
+            if (Sprite* t = thorn(lastThorn); t && t->getOpacity() == 255) t->setVisible(true);
         tweezersHome();
         for (auto& a : thornArrows_)
             if (Sprite* arrow = a.get()) arrow->setVisible(false);
         if (Sprite* p = plate()) p->runAction(MoveTo::create(0.2f, designPoint(-275, 220)));
-        // A thorn still in the tweezers goes back on the horse; with none held nothing changes.
-        if (thornHeld)
-            if (Sprite* t = thorn(lastThorn); t && t->getOpacity() == 255) t->setVisible(true);
-        thornHeld = false;
         clearSelection();
         lockTouch(0.42f);
         if (HintAnimation* h = hint()) h->Hide_Arrow_hint();
@@ -277,6 +276,8 @@ void Phase7::tweezersMoved() {
             t->setDisplayFrameWithFile("P7_T4_Twizzer_2.png");
             th->setVisible(false);
             if (Sprite* arrow = thornArrow(k)) {
+                // Its jump would carry it back.
+                arrow->stopAllActions();
                 arrow->setVisible(false);
                 arrow->setPosition(parkingPoint());
             }
@@ -308,7 +309,11 @@ void Phase7::Plate_Intersect() {
     if (Sprite* t = thorn(lastThorn)) t->setOpacity(254);
     for (int k = 1; k <= 4; ++k)
         if (!thorn(k) || thorn(k)->getOpacity() != 254) return;
-    // The fourth thorn: the tweezers go home by themselves.
+    // The fourth thorn: the tweezers go home by themselves (sent first, so a
+    // completion started by the credit puts them away for good).
+    tweezersHome();
+    lockTouch(2.0f);
+    clearSelection();
     if (markDone(4)) {
         Appreciation_Vocal_Phase7();
         spinBoard(0, 0.8f, 0.5f);
@@ -316,9 +321,6 @@ void Phase7::Plate_Intersect() {
         if (ParticleSetup* p = particles()) p->ResetParticle(false, designPoint(480, 420), 0.5f);
         if (SettingPanel* fan = settings()) fan->ShowSettingPanel();
     }
-    tweezersHome();
-    lockTouch(2.0f);
-    clearSelection();
 }
 
 void Phase7::Twizzer_Change() {
@@ -365,7 +367,10 @@ void Phase7::cut(int pair) {
     for (auto& a : treeArrows_)
         if (Sprite* arrow = a.get()) arrow->setVisible(false);
     if (Sprite* bg = background()) bg->runAction(Repeat::create(SoundAction::create("P7_scissor cut.mp3", 0.5f), 6));
-    if (Sprite* arrow = treeArrow(pair)) arrow->setPosition(parkingPoint());
+    if (Sprite* arrow = treeArrow(pair)) {
+        arrow->stopAllActions();
+        arrow->setPosition(parkingPoint());
+    }
     lockTouch(3.8f);
     clearSelection();
     Leave_Particle_Call(p.leaves);

@@ -102,6 +102,16 @@ TEST_F(Level1Test, BoardSetsOnlyTheLevelOneGuard) {
     dropNecklace();
     EXPECT_FALSE(layers().necklaceOpen);
     EXPECT_EQ(level->selectedTool(), -1);
+    // Closed by a tap, it shrinks for a while: the button opens no second board meanwhile.
+    P1_Back_Touch_Manage = false;
+    level->Set_touch();
+    tap({300, 300});
+    ASSERT_NE(popup<Treatment_Bord>(), nullptr);
+    EXPECT_TRUE(isTreatment);
+    runFor(0.3);
+    tap({715, 60});
+    EXPECT_EQ(findAllByClass<Treatment_Bord>(level).size(), 1u);
+    EXPECT_FALSE(P1_Back_Touch_Manage);
     // The back key takes the board and every guard with it.
     P5_Back_Touch_Manage = isLiceOpen = true;
     back();
