@@ -11,6 +11,7 @@
 // layers under it.
 
 #include <engine/base/geometry.h>
+#include <engine/base/ref.h>
 
 #include <vector>
 
@@ -47,8 +48,8 @@ public:
     void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesEnded(const std::vector<engine::Touch*>& touches) override;
 
-    engine::Sprite* hintHand = nullptr;   // "Tindrel Hand.png"
-    engine::Sprite* hintArrow = nullptr;  // "Common_hint_Arrow.png"
+    engine::WeakPtr<engine::Sprite> hintHand;   // "Tindrel Hand.png"
+    engine::WeakPtr<engine::Sprite> hintArrow;  // "Common_hint_Arrow.png"
 
     // Where hidden sprites wait.
     static engine::Point parkedPoint() { return {10000, 100000}; }

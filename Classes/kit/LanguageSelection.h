@@ -10,6 +10,7 @@
 // screen in the new language, wherever the pop-up was opened.
 
 #include <engine/base/geometry.h>
+#include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
 #include <array>
@@ -45,12 +46,12 @@ public:
     float winWidth = 0, winHeight = 0;
     float sx = 1, sy = 1;
     engine::Point touchPoint;
-    engine::MenuItemImage* popupBackground = nullptr;
-    engine::Menu* popupBackgroundMenu = nullptr;
-    engine::MenuItemImage* closeButton = nullptr;
-    engine::Menu* closeMenu = nullptr;
-    std::array<engine::MenuItemImage*, LanguageCount> languageButtons{};
-    std::array<engine::Menu*, LanguageCount> languageMenus{};
+    engine::WeakPtr<engine::MenuItemImage> popupBackground;
+    engine::WeakPtr<engine::Menu> popupBackgroundMenu;
+    engine::WeakPtr<engine::MenuItemImage> closeButton;
+    engine::WeakPtr<engine::Menu> closeMenu;
+    std::array<engine::WeakPtr<engine::MenuItemImage>, LanguageCount> languageButtons{};
+    std::array<engine::WeakPtr<engine::Menu>, LanguageCount> languageMenus{};
 
 private:
     void recordTouch(const std::vector<engine::Touch*>& touches);

@@ -91,14 +91,15 @@ MenuItemImage* SettingPanel::makeItem(const char* file, int tag) {
 }
 
 Menu* SettingPanel::menu() const {
-    // Pointer comparisons only: nothing kept here is read before it is known to be ours.
-    return panelMenu && hasChild(panelMenu) ? panelMenu : nullptr;
+    // A level may have removed the menu (and so freed it): the weak pointer then reads null.
+    Menu* m = panelMenu;
+    return m && m->getParent() == this ? m : nullptr;
 }
 
 bool SettingPanel::owns(const MenuItemImage* item) const {
     // A level may have removed a button it was given.
     Menu* m = menu();
-    return item && m && m->hasChild(item);
+    return item && m && item->getParent() == m;
 }
 
 void SettingPanel::setItemImage(MenuItemImage* item, const char* file) {

@@ -78,11 +78,11 @@ public:
     int panelDirection = 2;
     int fanOpen = 0;
     // [0] gear (1000), [1] home, [2] music, [3] effects, [4] share.
-    std::array<engine::MenuItemImage*, 5> settingButtons{};
+    std::array<engine::WeakPtr<engine::MenuItemImage>, 5> settingButtons{};
     // Levels may scale these to 0 or move them; null when not asked for.
-    engine::MenuItemImage* previousButton = nullptr;
-    engine::MenuItemImage* nextButton = nullptr;
-    engine::Menu* panelMenu = nullptr;
+    engine::WeakPtr<engine::MenuItemImage> previousButton;
+    engine::WeakPtr<engine::MenuItemImage> nextButton;
+    engine::WeakPtr<engine::Menu> panelMenu;
     bool shareBusy = false;
     bool hasPrevious = false;
     bool hasNext = false;

@@ -9,6 +9,7 @@
 // Once either way out has started the back key stays off.
 
 #include <engine/base/geometry.h>
+#include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
 #include <array>
@@ -59,19 +60,19 @@ public:
     void Replace_View();
     void keyPadTouch();
 
-    engine::Label* titleLabel = nullptr;
-    engine::Sprite* skipButton = nullptr;
-    engine::Layer* sceneLayer = nullptr;
-    std::array<GameSkeleton*, RoleCount> characters{};
-    std::array<GameSkeleton*, RoleCount> shadows{};
+    engine::WeakPtr<engine::Label> titleLabel;
+    engine::WeakPtr<engine::Sprite> skipButton;
+    engine::WeakPtr<engine::Layer> sceneLayer;
+    std::array<engine::WeakPtr<GameSkeleton>, RoleCount> characters{};
+    std::array<engine::WeakPtr<GameSkeleton>, RoleCount> shadows{};
     std::array<engine::Point, 30> cloudStartPoints{};
-    engine::Sprite* dimmer = nullptr;
-    engine::Sprite* titleCard = nullptr;
-    engine::Sprite* storyMask = nullptr;
-    engine::Sprite* zoomBackground = nullptr;
-    engine::Sprite* curtain = nullptr;
-    std::array<engine::Sprite*, CloudCount> clouds{};
-    engine::Sprite* fullBackground = nullptr;
+    engine::WeakPtr<engine::Sprite> dimmer;
+    engine::WeakPtr<engine::Sprite> titleCard;
+    engine::WeakPtr<engine::Sprite> storyMask;
+    engine::WeakPtr<engine::Sprite> zoomBackground;
+    engine::WeakPtr<engine::Sprite> curtain;
+    std::array<engine::WeakPtr<engine::Sprite>, CloudCount> clouds{};
+    engine::WeakPtr<engine::Sprite> fullBackground;
     engine::Point touchPoint;
 
 private:

@@ -231,7 +231,8 @@ void Level_Screen::pulseHouse(int i) {
 void Level_Screen::ccTouchesBegan(const std::vector<Touch*>& touches) {
     if (touches.empty()) return;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
-    if (isMultiLanguagePopupOpen) return;
+    // A language chosen in the pop-up leaves the screen: its buttons are done.
+    if (isMultiLanguagePopupOpen || SceneLeave::isLeaving(this)) return;
     const Point p = touchPoint;
     const float fx = designFactorX(), fy = designFactorY();
 

@@ -51,16 +51,16 @@ public:
     static constexpr int HouseCount = 7;
 
     // Index 0 unused: board i is boards[i].
-    std::array<engine::Sprite*, BoardCount + 1> boards{};
-    std::array<engine::Sprite*, HouseCount + 1> houses{};
-    std::array<engine::Sprite*, HouseCount + 1> trees{};
+    std::array<engine::WeakPtr<engine::Sprite>, BoardCount + 1> boards{};
+    std::array<engine::WeakPtr<engine::Sprite>, HouseCount + 1> houses{};
+    std::array<engine::WeakPtr<engine::Sprite>, HouseCount + 1> trees{};
     std::array<float, HouseCount + 1> treeSwayTime{};
-    std::array<engine::Sprite*, 3> clouds{};
-    std::array<GameSkeleton*, 3> characters{};
-    engine::Sprite* background = nullptr;
-    engine::Sprite* funSprite = nullptr;  // "Level_fun.png", pulses with house 5
-    engine::Sprite* homeButton = nullptr;
-    engine::Sprite* languageButton = nullptr;
+    std::array<engine::WeakPtr<engine::Sprite>, 3> clouds{};
+    std::array<engine::WeakPtr<GameSkeleton>, 3> characters{};
+    engine::WeakPtr<engine::Sprite> background;
+    engine::WeakPtr<engine::Sprite> funSprite;  // "Level_fun.png", pulses with house 5
+    engine::WeakPtr<engine::Sprite> homeButton;
+    engine::WeakPtr<engine::Sprite> languageButton;
     engine::Point touchPoint;
 
 private:

@@ -327,7 +327,8 @@ void Main_Screen::tapTitle() {
 void Main_Screen::ccTouchesBegan(const std::vector<Touch*>& touches) {
     if (touches.empty()) return;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
-    if (isMultiLanguagePopupOpen) return;
+    // A language chosen in the pop-up leaves the screen: its buttons are done.
+    if (isMultiLanguagePopupOpen || SceneLeave::isLeaving(this)) return;
     const Point p = touchPoint;
     if (musicButton->boundingBox().containsPoint(p)) {
         toggleMusic();

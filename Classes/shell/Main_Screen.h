@@ -58,16 +58,16 @@ public:
     void multi_lang();
 
     bool isPlayPressed = false;
-    engine::Sprite* background = nullptr;  // its actions are the title tap's cool-down
-    std::array<engine::Sprite*, 4> decorations{};
+    engine::WeakPtr<engine::Sprite> background;  // its actions are the title tap's cool-down
+    std::array<engine::WeakPtr<engine::Sprite>, 4> decorations{};
     engine::Point touchPoint;
-    engine::Sprite* playButton = nullptr;
-    engine::Sprite* musicButton = nullptr;
-    engine::Sprite* voiceButton = nullptr;
-    engine::Sprite* languageButton = nullptr;
-    engine::Sprite* titleImage = nullptr;
+    engine::WeakPtr<engine::Sprite> playButton;
+    engine::WeakPtr<engine::Sprite> musicButton;
+    engine::WeakPtr<engine::Sprite> voiceButton;
+    engine::WeakPtr<engine::Sprite> languageButton;
+    engine::WeakPtr<engine::Sprite> titleImage;
     engine::Point titleHome{407, 862};
-    std::array<GameSkeleton*, 2> sleepers{};
+    std::array<engine::WeakPtr<GameSkeleton>, 2> sleepers{};
 
 private:
     void popButton(engine::Sprite* button);

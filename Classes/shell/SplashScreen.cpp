@@ -5,6 +5,7 @@
 #include <engine/director/director.h>
 #include <engine/scene/sprite.h>
 
+#include "kit/SceneLeave.h"
 #include "kit/demoClass.h"
 #include "shell/Globals.h"
 #include "shell/Main_Screen.h"
@@ -25,5 +26,5 @@ bool SplashScreen::init() {
 void SplashScreen::RunMyScene() {
     // The splash itself does nothing with the key.
     setKeypadEnabled(true);
-    engine::Director::getInstance()->replaceScene(Main_Screen::scene());
+    SceneLeave::leave(this, [] { return Main_Screen::scene(); });
 }

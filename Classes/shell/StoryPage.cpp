@@ -82,7 +82,7 @@ void StoryPage::buildSpeakers(const Layout& layout) {
 }
 
 void StoryPage::buildLabels(const Layout& layout) {
-    auto makeLines = [](Sprite* owner, Size place, std::array<Label*, 8>& lines) {
+    auto makeLines = [](Sprite* owner, Size place, std::array<WeakPtr<Label>, 8>& lines) {
         for (int i = 0; i < 8; ++i) {
             Label* line = Label::create("", StoryFontName, LineFontSize);
             line->setColor(LineColour);

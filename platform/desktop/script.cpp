@@ -70,6 +70,11 @@ public:
             c.kind = Kind::Drag;
             if (!count(5) || !point(1, c.x, c.y) || !point(3, c.x2, c.y2) || !seconds(5, kMaxDrag, c.seconds))
                 return;
+        } else if (verb == "pinch") {
+            c.kind = Kind::Pinch;
+            if (!count(9) || !point(1, c.x, c.y) || !point(3, c.x2, c.y2) || !point(5, c.x3, c.y3) ||
+                !point(7, c.x4, c.y4) || !seconds(9, kMaxDrag, c.seconds))
+                return;
         } else if (verb == "back" || verb == "pause" || verb == "resume") {
             c.kind = verb == "back" ? Kind::Back : verb == "pause" ? Kind::Pause : Kind::Resume;
             if (!count(0)) return;

@@ -5,6 +5,7 @@
 // settings fan at z 20 (direction 1), its row of Treatment_Donetool cleared, and
 // its back key (the pop-up tagged PopupTag first, else the level map).
 
+#include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
 #include "kit/GameLayer.h"
@@ -18,5 +19,5 @@ public:
 
     void keyPadTouch();
 
-    SettingPanel* settingPanel = nullptr;
+    engine::WeakPtr<SettingPanel> settingPanel;
 };

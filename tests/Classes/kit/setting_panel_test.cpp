@@ -449,6 +449,25 @@ TEST_F(PanelTest, ButtonsTheLevelRemovedAreLeftAlone) {
     EXPECT_EQ(panel->fanOpen, 1);
 }
 
+TEST_F(PanelTest, AMenuTheLevelRemovedIsForgotten) {
+    readyPanel(1);
+    panel->panelMenu->removeFromParent();
+    step();  // freed with the frame: the panel's pointers to it and its buttons read null
+    EXPECT_EQ(panel->panelMenu, nullptr);
+    EXPECT_EQ(panel->nextButton, nullptr);
+    EXPECT_EQ(panel->settingButtons[0], nullptr);
+    // Another menu added to the panel is not taken for the old one.
+    panel->addChild(engine::Menu::create(nullptr));
+    panel->HideSettingPanel();
+    panel->ShowSettingPanel();
+    panel->OpenSettingPanel();
+    panel->EnabledPanel();
+    panel->DisabledPanel();
+    panel->ActionOnSettingPanel(nullptr);
+    runFor(2.1);
+    EXPECT_EQ(panel->fanOpen, 0);
+}
+
 TEST_F(PanelTest, InTheStudioTheNextButtonStepsBelowTheOpenColumn) {
     Which_Level = 11;
     readyPanel(2);

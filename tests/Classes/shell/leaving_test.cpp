@@ -143,9 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](LeavingTest& t) {
                       t.openMap();
                       t.tapNode(t.layer<Level_Screen>()->languageButton);
-                      t.runFor(0.5);
+                      t.runFor(2.0);  // the map's touch is back
                       ASSERT_NE(lang1.get(), nullptr);
                       t.tapNode(lang1.get()->languageButtons[3]);
+                      // The pop-up has moved away: the map's own button is in reach again.
+                      t.tapNode(t.layer<Level_Screen>()->languageButton);
                   },
                   "Main_Screen"},
         LeaveCase{"MapHomeButton",

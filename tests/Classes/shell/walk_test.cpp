@@ -71,6 +71,12 @@ protected:
         }
         ASSERT_GE(timeUntilScreen(sceneName, 4), 0);
         runFor(3.1);
+        if (sceneName == "Paint_Images") {
+            // The studio opens its picture chooser: the first back key closes only that.
+            back();
+            runFor(0.1);
+            ASSERT_EQ(screen(), sceneName);
+        }
         back();
         ASSERT_GE(timeUntilScreen("Level_Screen", 3), 0);
         runFor(1.2);
@@ -133,7 +139,8 @@ TEST_F(WalkTest, EveryBoardToItsStoryPageAndLevelAndBack) {
 
     std::vector<std::string> levels;
     for (const std::string& name : analytics())
-        if (name != "morrowvale_Level_Screen" && name != "morrowvale_Common_Starting_Story")
+        if (name != "morrowvale_Level_Screen" && name != "morrowvale_Common_Starting_Story" &&
+            name != "morrowvale_Design_PopUp")
             levels.push_back(name);
     std::vector<std::string> want;
     for (int board = 1; board <= 12; ++board) want.push_back(std::string("morrowvale_") + scenes[board]);

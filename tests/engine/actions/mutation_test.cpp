@@ -198,8 +198,11 @@ TEST_F(ActionMutation, AKeptActionForgetsItsFreedTarget) {
         step(5);  // a finished one ends here
         if (Node* alive = weak.get()) alive->removeFromParent();
         step();  // the node is gone
-        EXPECT_EQ(kept->getTarget(), nullptr) << c.how;
-        EXPECT_EQ(kept->getOriginalTarget(), nullptr) << c.how;
+        // What a game does with a kept action: asks where its node is.
+        for (Node* target : {kept->getTarget(), kept->getOriginalTarget()}) {
+            EXPECT_EQ(target, nullptr) << c.how;
+            if (target) EXPECT_EQ(target->getParent(), nullptr) << c.how;
+        }
     }
 }
 

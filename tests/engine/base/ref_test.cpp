@@ -40,6 +40,23 @@ TEST(Ref, WeakPtrReadsNullAfterDestruction) {
     EXPECT_EQ(w.get(), nullptr);
 }
 
+TEST(Ref, WeakPtrPassesAsThePointerOfTheMoment) {
+    auto read = [](Probe* p) { return p; };
+    Probe* p = new Probe();
+    WeakPtr<Probe> w(p);
+    WeakPtr<Probe> copy = w;
+    EXPECT_EQ(read(w), p);
+    EXPECT_TRUE(w == p && copy == w);
+    p->release();
+    EXPECT_EQ(read(w), nullptr);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(copy.get(), nullptr);
+    w = new Probe();  // a new object, watched from now on
+    EXPECT_TRUE(w);
+    w->release();
+    EXPECT_FALSE(w);
+}
+
 TEST(Geometry, RectEdgesAreInclusive) {
     Rect r(0, 0, 10, 10);
     EXPECT_TRUE(r.containsPoint({10, 10}));

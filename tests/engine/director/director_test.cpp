@@ -87,6 +87,23 @@ TEST_F(DirectorTest, SecondReplaceInTheSameFrameIsIgnored) {
     EXPECT_EQ(logCount("already pending"), 1u);
 }
 
+TEST_F(DirectorTest, AScenePendingOrATransitionRunningTakesNoChange) {
+    Director* d = Director::getInstance();
+    EXPECT_EQ(d->getPendingScene(), nullptr);
+    Scene* first = Scene::create();
+    d->runWithScene(first);
+    EXPECT_EQ(d->getPendingScene(), first) << "shown at the next frame";
+    EXPECT_FALSE(d->acceptsSceneChange());
+    step();
+    EXPECT_EQ(d->getPendingScene(), nullptr);
+    EXPECT_TRUE(d->acceptsSceneChange());
+    d->replaceScene(create<FixedTransition>(0.5f, Scene::create()));
+    step();
+    EXPECT_FALSE(d->acceptsSceneChange()) << "during the transition";
+    runFor(0.6);
+    EXPECT_TRUE(d->acceptsSceneChange());
+}
+
 TEST_F(DirectorTest, TransitionBlocksTouchesAndReplacesUntilItEnds) {
     runScene(named("old", &order));
     Scene* incoming = named("new", &order);

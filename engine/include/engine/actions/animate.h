@@ -80,7 +80,7 @@ private:
 
     RefPtr<Animation> animation_;
     std::vector<double> splits_;  // start of each frame, as a fraction of a loop
-    Sprite* sprite_ = nullptr;
+    WeakPtr<Sprite> sprite_;  // the target, when it is a sprite
     std::size_t nextFrame_ = 0;
     unsigned executedLoops_ = 0;
     int shown_ = -1;

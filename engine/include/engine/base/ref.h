@@ -68,7 +68,9 @@ private:
     T* p_ = nullptr;
 };
 
-// Weak observer of a Ref-derived object.
+// Weak observer of a Ref-derived object. It reads as the object's pointer
+// of the moment (null once the object is gone), so it passes where a T* is
+// wanted; the pointer read from it is for the length of the call only.
 template <class T>
 class WeakPtr {
 public:
@@ -76,7 +78,7 @@ public:
     WeakPtr(T* p) : p_(p) { if (p) alive_ = p->aliveFlag(); }
     T* get() const { return (alive_ && *alive_) ? p_ : nullptr; }
     T* operator->() const { return get(); }
-    explicit operator bool() const { return get() != nullptr; }
+    operator T*() const { return get(); }
     void reset() { p_ = nullptr; alive_.reset(); }
 
 private:
