@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "kit/DesignSprite.h"
 #include "kit/GoogleAnalytics.h"
 #include "kit/ParticleSetup.h"
 #include "kit/demoClass.h"
@@ -127,8 +128,8 @@ bool Pain_View::init() {
     } else {
         engine::log("Pain_View: no board canvas, strokes are not kept");
     }
-    frameSprite = placed("Paint_Poup1.png", {384, 512}, 1);
-    frameSprite->setScale(designFactorX(), designFactorY());
+    frameSprite = RefPtr<Sprite>(designSprite("Paint_Poup1.png", {384, 512}));
+    if (!frameSprite) frameSprite = part("Paint_Poup1.png");
     contentLayer->addChild(frameSprite.get());
     closeButton = placed("Paint_Close.png", {107, 881}, u);
     contentLayer->addChild(closeButton.get());
