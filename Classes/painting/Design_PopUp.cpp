@@ -52,6 +52,7 @@ bool Design_PopUp::init() {
     addChild(dimBackground.get());
 
     contentLayer = RefPtr<engine::Layer>(engine::Layer::create());
+    if (!contentLayer) return false;
     contentLayer->setContentSize(engine::Size(768 * designFactorX(), 1024 * designFactorY()));
     addChild(contentLayer.get());
     contentLayer->setScale(0);
