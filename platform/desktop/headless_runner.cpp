@@ -1,6 +1,7 @@
 #include "headless_runner.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 
@@ -34,12 +35,17 @@ long framesFor(double seconds) { return std::lround(seconds * 60.0); }
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(const RunOptions& options) : shots_(options.shots) {
+    // One small frame at a time is drawn faster by llvmpipe on this thread
+    // than handed to its workers, and with half the memory; a value the
+    // user set stands.
+    ::setenv("LP_NUM_THREADS", "0", 0);
     renderer_ = engine::Renderer::createHeadless(768, 1024);
     if (!renderer_)
         engine::log("%s", "headless: no GL context, nothing is drawn; screenshots are unavailable");
     session_ = std::make_unique<GameSession>(sessionConfig(options, 1), nullptr);
     session_->start();
     frame();
+    if (session_->goToStart()) frame();
 }
 
 HeadlessRunner::~HeadlessRunner() {
@@ -50,6 +56,7 @@ HeadlessRunner::~HeadlessRunner() {
 
 void HeadlessRunner::frame() {
     Director::getInstance()->step(kFrameSeconds);
+    if (renderer_) renderer_->presentHeadless();
     ++frames_;
     periodicShot();
 }

@@ -26,6 +26,9 @@ std::unique_ptr<Settings>& slot() {
     return s;
 }
 
+// Frames being stepped (a frame inside a frame counts once).
+int g_frameDepth = 0;
+
 // Length of the well-formed UTF-8 sequence at s[i], or 0.
 std::size_t utf8Length(const std::string& s, std::size_t i) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -146,6 +149,7 @@ Settings* Settings::getInstance() {
     // the store is the one found there.
     std::string path = FileUtils::getInstance()->getWritablePath() + kFileName;
     if (s && s->path_ != path) {
+        if (s->flushPending_) s->write();
         if (s->dirty_)
             log("settings: writable folder changed; unflushed changes to '%s' dropped", s->path_.c_str());
         s.reset();
@@ -271,6 +275,28 @@ void Settings::setDoubleForKey(const std::string& key, double value) { setText(k
 void Settings::setStringForKey(const std::string& key, const std::string& value) { setText(key, value); }
 
 bool Settings::flush() {
+    if (!dirty_) return true;
+    if (g_frameDepth > 0) {
+        flushPending_ = true;
+        return true;
+    }
+    return write();
+}
+
+void Settings::beginFrame() { ++g_frameDepth; }
+
+void Settings::endFrame() {
+    if (g_frameDepth > 0) --g_frameDepth;
+    if (g_frameDepth == 0) writePending();
+}
+
+void Settings::writePending() {
+    Settings* s = slot().get();
+    if (s && s->flushPending_) s->write();
+}
+
+bool Settings::write() {
+    flushPending_ = false;
     if (!dirty_) return true;
     pugi::xml_document doc;
     pugi::xml_node decl = doc.append_child(pugi::node_declaration);

@@ -8,7 +8,9 @@
 //   3. actions,
 //   4. per-frame updates, then timers,
 //   5. the autorelease pool,
-//   6. drawing (only where a renderer exists).
+//   6. drawing (only where a renderer exists),
+//   7. the settings flushed during the frame, written once
+//      (engine/store/settings.h).
 // A scene change requested during a frame therefore takes effect at the start
 // of the next one. A replace or push requested while a transition runs, or
 // while another change is already pending, is ignored with a log line; the
