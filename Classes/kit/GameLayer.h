@@ -7,7 +7,9 @@
 // gives Phase1::create(): a new Phase1, init() run, autoreleased (null when
 // init fails), and Phase1::scene(): a new scene holding one (an empty scene
 // when init fails, so the caller always has something to run). A class
-// whose create() takes arguments writes its own.
+// whose create() takes arguments writes its own. A layer built on another
+// game layer names that one as Base (GameLayer<Phase_3, LevelFrame>):
+// otherwise it would inherit a create() that builds its base.
 
 #include <engine/base/ref.h>
 #include <engine/scene/layer.h>

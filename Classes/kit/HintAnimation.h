@@ -10,8 +10,8 @@
 // The layer records touch positions only; it never takes a touch from the
 // layers under it.
 
-#include <engine/base/ref.h>
 #include <engine/base/geometry.h>
+#include <engine/base/ref.h>
 
 #include <vector>
 

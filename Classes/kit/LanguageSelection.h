@@ -9,8 +9,8 @@
 // "MyMultiLanguageID"), tells the host and, 0.2 s later, rebuilds the title
 // screen in the new language, wherever the pop-up was opened.
 
-#include <engine/base/ref.h>
 #include <engine/base/geometry.h>
+#include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
 #include <array>

@@ -12,8 +12,8 @@
 // The opener adds it with PopupTag; the level's back key removes it at any
 // time, so the board's own back-key handler does nothing.
 
-#include <engine/base/ref.h>
 #include <engine/base/geometry.h>
+#include <engine/base/ref.h>
 
 #include <array>
 #include <vector>

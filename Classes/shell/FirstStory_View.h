@@ -8,8 +8,8 @@
 // animation); the back key (live from 3.0 s) returns to the title screen.
 // Once either way out has started the back key stays off.
 
-#include <engine/base/ref.h>
 #include <engine/base/geometry.h>
+#include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
 #include <array>

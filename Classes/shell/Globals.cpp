@@ -23,7 +23,9 @@ void assignStart(T (&global)[N], const T (&start)[N]) {
 void addValues(GlobalValue& g, int v) { g.values.push_back(v); }
 void addValues(GlobalValue& g, bool v) { g.values.push_back(v ? 1 : 0); }
 void addValues(GlobalValue& g, float v) { g.values.push_back(v); }
-void addValues(GlobalValue& g, const engine::Size& v) { g.values.insert(g.values.end(), {v.width, v.height}); }
+void addValues(GlobalValue& g, const engine::Size& v) {
+    g.values.insert(g.values.end(), {v.width, v.height});
+}
 
 template <class T, std::size_t N>
 void addValues(GlobalValue& g, const T (&array)[N]) {

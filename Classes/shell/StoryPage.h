@@ -9,8 +9,8 @@
 // then 5-8 in the first bubble; a two-speaker page shows 1-4 in the first
 // bubble and 5-8 in the second.
 
-#include <engine/base/ref.h>
 #include <engine/base/geometry.h>
+#include <engine/base/ref.h>
 #include <engine/scene/layer.h>
 
 #include <array>

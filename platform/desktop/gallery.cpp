@@ -80,7 +80,8 @@ nlohmann::json listPictures() {
         if (entry.is_regular_file(ec) && entry.path().extension() == ".png") files.insert(entry.path());
     for (const fs::path& p : files) {
         const auto [w, h] = pngSize(p);
-        out.push_back({{"file", p.filename().string()}, {"bytes", fs::file_size(p, ec)}, {"width", w}, {"height", h}});
+        out.push_back(
+            {{"file", p.filename().string()}, {"bytes", fs::file_size(p, ec)}, {"width", w}, {"height", h}});
     }
     return out;
 }

@@ -81,7 +81,8 @@ std::set<std::string> nodeClasses(const std::vector<fs::path>& headers) {
                 if (b == "GameLayer") {
                     std::smatch arg;
                     const std::string args = m[2];
-                    b = std::regex_search(args, arg, std::regex(R"(,\s*(?:\w+::)*(\w+))")) ? arg[1].str() : "Layer";
+                    b = std::regex_search(args, arg, std::regex(R"(,\s*(?:\w+::)*(\w+))")) ? arg[1].str()
+                                                                                           : "Layer";
                 }
                 bases[(*it)[1]].push_back(b);
             }
@@ -101,7 +102,9 @@ std::set<std::string> nodeClasses(const std::vector<fs::path>& headers) {
 
 TEST(HouseRules, TheGameHoldsNoRawNodePointerPastACall) {
     std::vector<fs::path> headers = filesUnder(Root / "engine" / "include", {".h"});
-    const std::vector<fs::path> game = filesUnder(Root / "Classes", {".h", ".cpp"});
+    std::vector<fs::path> game = filesUnder(Root / "Classes", {".h", ".cpp"});
+    const std::vector<fs::path> platform = filesUnder(Root / "platform", {".h", ".cpp"});
+    game.insert(game.end(), platform.begin(), platform.end());
     headers.insert(headers.end(), game.begin(), game.end());
     const std::set<std::string> nodes = nodeClasses(headers);
     ASSERT_TRUE(nodes.count("Sprite") && nodes.count("SettingPanel") && nodes.count("Phase1"))
@@ -125,14 +128,16 @@ TEST(HouseRules, TheGameHoldsNoRawNodePointerPastACall) {
             if (c == '{' || c == '}' || c == ';') {
                 const bool here = declScopes.empty() || declScopes.back();
                 if (c == '{')
-                    declScopes.push_back(here && st.find('(') == std::string::npos && std::regex_search(st, scopeHead));
+                    declScopes.push_back(here && st.find('(') == std::string::npos &&
+                                         std::regex_search(st, scopeHead));
                 else if (c == '}' && !declScopes.empty())
                     declScopes.pop_back();
-                else if (c == ';' && here && st.find('(') == std::string::npos && !std::regex_search(st, typeOnly))
+                else if (c == ';' && here && st.find('(') == std::string::npos &&
+                         !std::regex_search(st, typeOnly))
                     for (std::sregex_iterator r(st.begin(), st.end(), raw), rend; r != rend; ++r)
                         if (nodes.count((*r)[1]))
-                            found.push_back(fs::relative(h, Root).string() + ":" + std::to_string(stLine) + ": " +
-                                            st.substr(st.find_first_not_of(" \n")));
+                            found.push_back(fs::relative(h, Root).string() + ":" + std::to_string(stLine) +
+                                            ": " + st.substr(st.find_first_not_of(" \n")));
                 st.clear();
                 stLine = line;
                 continue;
@@ -142,11 +147,12 @@ TEST(HouseRules, TheGameHoldsNoRawNodePointerPastACall) {
             st += c;
         }
     }
-    EXPECT_TRUE(found.empty()) << "raw node pointers kept past a call (make them WeakPtr):\n" << [&] {
-        std::string all;
-        for (const std::string& f : found) all += "  " + f + "\n";
-        return all;
-    }();
+    EXPECT_TRUE(found.empty()) << "raw node pointers kept past a call (make them WeakPtr):\n"
+                               << [&] {
+                                      std::string all;
+                                      for (const std::string& f : found) all += "  " + f + "\n";
+                                      return all;
+                                  }();
 }
 
 // Nodes and actions name themselves by their C++ class; a name written by

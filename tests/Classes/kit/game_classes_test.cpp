@@ -57,7 +57,8 @@ template <class T>
 Made sceneOf(const char* name) {
     return {name, [] {
                 engine::Scene* scene = T::scene();
-                return scene->getChildrenCount() == 1 ? scene->getChildren()[0]->className() : "(empty scene)";
+                return scene->getChildrenCount() == 1 ? scene->getChildren()[0]->className()
+                                                      : "(empty scene)";
             }};
 }
 
@@ -98,7 +99,8 @@ TEST_F(GameTest, EveryGameClassReportsItsOwnName) {
         layer<Treatment_Bord>("Treatment_Bord"),
         layer<SpriteFloodFill>("SpriteFloodFill"),
         {"SkeletonSprite", [] { return SkeletonSprite::create()->className(); }},
-        {"BeganMenu", [] { return BeganMenu::create(engine::MenuItemImage::create("a.png"), nullptr)->className(); }},
+        {"BeganMenu",
+         [] { return BeganMenu::create(engine::MenuItemImage::create("a.png"), nullptr)->className(); }},
         {"RoundFadeTransition",
          [] { return RoundFadeTransition::create(1.0f, engine::Scene::create())->className(); }},
         {"SoundAction", [] { return SoundAction::create("tap.mp3", 1.0f)->className(); }},

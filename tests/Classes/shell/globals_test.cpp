@@ -125,7 +125,7 @@ TEST(Globals, AFreshProcessStartsWithTheResetValues) {
                 std::fprintf(stderr, "%s starts other than it resets\n", fresh[i].name.c_str());
                 same = false;
             }
-            std::exit(same ? 0 : 1);
+            std::_Exit(same ? 0 : 1);  // no exit handlers: only the comparison decides
         },
         ::testing::ExitedWithCode(0), "");
 }

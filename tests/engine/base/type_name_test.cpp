@@ -1,8 +1,8 @@
+#include "engine/base/type_name.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
-
-#include "engine/base/type_name.h"
 
 namespace outer::inner {
 struct Deep {};
