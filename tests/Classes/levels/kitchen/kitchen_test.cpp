@@ -281,13 +281,13 @@ TEST_F(KitchenTest, LeavingDuringTheJumpOpensNothingAndLeavesNoGuard) {
     EXPECT_EQ(SettingPanel::blockingGuard(), nullptr) << "the next fan answers";
 }
 
-TEST_F(KitchenTest, LeavingWithAPopupOpenThroughTheFanClearsTheGuards) {
+TEST_F(KitchenTest, LeavingByAnotherPathWithAPopupOpenClearsTheGuards) {
     openKitchen();
     runFor(3.0);
     dragButton(1, 1);
     runFor(0.6);
     ASSERT_NE(popup(), nullptr);
-    // The fan waits while a pop-up is open; the ending story leaves the same way.
+    // The fan waits while a pop-up is open; here the ending story takes the kitchen away.
     EXPECT_STREQ(SettingPanel::blockingGuard(), "isPopupOpen");
     Common_Ending_Story* ending = Common_Ending_Story::create();
     kitchen()->addChild(ending, 100);
