@@ -38,7 +38,7 @@ Rect designRect(const Rect& r) {
 bool rowInRange(int level) { return level >= 0 && level < 15; }
 }  // namespace
 
-Sprite* LevelScene::designSprite(const std::string& image, Point designPos, bool perAxis, Node* parent, int z) {
+Sprite* LevelScene::placeSprite(const std::string& image, Point designPos, bool perAxis, Node* parent, int z) {
     Sprite* sprite = Sprite::create(image);
     if (!sprite) return nullptr;
     sprite->setPosition(designPoint(designPos.x, designPos.y));
@@ -94,7 +94,7 @@ void LevelScene::addKitLayers() {
 }
 
 void LevelScene::buildBackground(const char* image) {
-    Sprite* bg = designSprite(image, {384, 512}, true, this, 0);
+    Sprite* bg = placeSprite(image, {384, 512}, true, this, 0);
     background_ = bg;
     if (values_.backgroundSound)
         bg->runAction(Sequence::create(DelayTime::create(1.0f), SoundAction::create(values_.backgroundSound, 0.45f),
@@ -102,19 +102,19 @@ void LevelScene::buildBackground(const char* image) {
 }
 
 void LevelScene::buildPanel() {
-    Sprite* panel = designSprite(values_.panelImage, parkingPoint(), true, this, 0);
+    Sprite* panel = placeSprite(values_.panelImage, parkingPoint(), true, this, 0);
     panel->setPosition(parkingPoint());
     panel_ = panel;
     for (int i = 0; i < ToolCount; ++i) {
         const char* image = values_.iconImages[i] ? values_.iconImages[i] : "";
-        Sprite* icon = designSprite(image, parkingPoint(), false, this, 0);
+        Sprite* icon = placeSprite(image, parkingPoint(), false, this, 0);
         icon->setPosition(parkingPoint());
         icons_[i] = icon;
     }
 }
 
 void LevelScene::buildBoardButton(bool placed) {
-    Sprite* button = designSprite("treatment_boardTool.png", values_.boardButtonPlace, false, this,
+    Sprite* button = placeSprite("treatment_boardTool.png", values_.boardButtonPlace, false, this,
                                   values_.boardButtonZ);
     button->setFlipX(true);
     if (!placed) button->setPosition(parkingPoint());

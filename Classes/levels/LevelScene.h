@@ -159,6 +159,13 @@ public:
 
     engine::Point touchPoint;  // the last touch, in this layer's space
 
+    // A sprite placed at a design point with the uniform scale (per-axis
+    // factors when `perAxis`), added to `parent` (if any) at z.
+    static engine::Sprite* placeSprite(const std::string& image, engine::Point designPos, bool perAxis,
+                                        engine::Node* parent, int z);
+    // Where parked nodes wait, out of sight and reach.
+    static engine::Point parkingPoint() { return {10000, 10000}; }
+
 protected:
     // Steps 1 to 7 of the opening: layer init, promotion overlay off, hint,
     // particle layer and settings fan, analytics, back key off (on after
@@ -239,12 +246,6 @@ protected:
     // Timers and actions stopped, back key off, every effect stopped, and a
     // 1.5 s round fade to the level map (once: SceneLeave).
     void leaveForLevelMap();
-
-    // A sprite placed at a design point with the uniform scale (per-axis
-    // factors when `perAxis`), added to `parent` at z.
-    static engine::Sprite* designSprite(const std::string& image, engine::Point designPos, bool perAxis,
-                                        engine::Node* parent, int z);
-    static engine::Point parkingPoint() { return {10000, 10000}; }
 
 private:
     void addKitLayers();
