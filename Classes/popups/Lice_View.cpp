@@ -115,13 +115,13 @@ void Lice_View::PhaseComplate() {
 void Lice_View::creditLevel1() {
     auto* scene = dynamic_cast<Phase1*>(getParent());
     if (!scene) return;
-    for (auto& g : scene->headGerms)
-        if (g) g->setVisible(false);
+    for (int k = 1; k <= 5; ++k)
+        if (Sprite* g = scene->germ(k)) g->setVisible(false);
     int& done = Treatment_Donetool[Which_Level][4];
     if (done != 0) return;
     done = 1;
     scene->Appreciation_Vocal_PHASE1();
-    if (Sprite* board = scene->treatmentButton.get())
+    if (Sprite* board = scene->boardButton())
         board->runAction(Sequence::create(DelayTime::create(1.8f), EaseBackOut::create(RotateBy::create(0.8f, -360)),
                                           RotateTo::create(0.2f, 0), DelayTime::create(0.5f), nullptr));
     // On the scene, so that it outlives the pop-up.

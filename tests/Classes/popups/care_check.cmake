@@ -150,7 +150,7 @@ set(entry "PopUp Window Entry.mp3")
 set(exit "PopUp Window Exit.mp3")
 
 # Level 1: the germs credit the level themselves.
-walk(Phase1 Lice_View isLiceOpen 01-germs1-open 02-germs1-done 03-germs1-gone "Phase1::Appreciation_Vocal_PHASE1"
+walk(Phase1 Lice_View isLiceOpen 01-germs1-open 02-germs1-done 03-germs1-gone ""
      "AWW GERMS LET'S GET RID OF THEM .mp3" "particle 1.mp3")
 open(03-germs1-gone)
 expect_played(${t0} ${exit})
@@ -161,8 +161,11 @@ if(NOT done EQUAL 0)
   fail("Treatment_Donetool[1][4] is ${done} at the opening")
 endif()
 open(03-germs1-gone)
-expect_log("Phase1::Treatment_Partice")
 expect_global(P1_Back_Touch_Manage 0)
+string(FIND "${json}" "Appreciation_PHASE5_" praised)
+if(praised EQUAL -1)
+  fail("the level's praise was not played")
+endif()
 string(JSON done GET ${json} globals Treatment_Donetool 1 4)
 if(NOT done EQUAL 1)
   fail("Treatment_Donetool[1][4] is ${done}; expected 1")

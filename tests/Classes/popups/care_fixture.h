@@ -26,11 +26,20 @@
 #include "support/game/game_fixture.h"
 
 class CarePopupTest : public mvtest::GameTest {
-protected:
+public:
+    using EngineTest::drag;
+    using EngineTest::runFor;
+    using EngineTest::step;
+    using EngineTest::tap;
+    using EngineTest::touchCancel;
+    using EngineTest::touchDown;
+    using EngineTest::touchMove;
+    using EngineTest::touchUp;
+
     // The stand-in of `level` running, the logs and sounds cleared.
     template <class L>
     L* level(int which) {
-        launch();
+        if (!app()) launch();
         Which_Level = which;
         runScene(L::scene());
         L* layer = findByClass<L>(runningScene());
@@ -62,8 +71,8 @@ protected:
     }
     static void tieAll(CarePopupTest& t, Cloth_Fit_Popup* p) {
         for (int k = 0; k < 6; ++k) {
+            if (k) t.runFor(0.25);
             t.tap(onScreen(p->laceHitArea[2 * k].get()));
-            t.runFor(0.25);
         }
     }
     // Chooses base `b` (1..4), then drags every item onto its marker.
@@ -77,20 +86,27 @@ protected:
         engine::Sprite* item = p->item[b - 1][i].get();
         engine::Sprite* marker = p->itemTarget[b - 1][i].get();
         const float lift = p->dragValues().liftOffset * p->base[b - 1]->getScaleY();
-        const engine::Point to = onScreen(marker) - engine::Point(0, lift);
-        t.drag(onScreen(item), to, 0.3);
+        const engine::Point from = onScreen(item), to = onScreen(marker) - engine::Point(0, lift);
+        // Placed the moment the boxes meet: the finger lifts there.
+        t.touchDown(from);
+        for (int n = 1; n <= 20 && item->getOpacity() == 255; ++n) t.touchMove(from + (to - from) * (n / 20.0f));
+        t.touchUp(to);
     }
     static void rubClean(CarePopupTest& t, Injury_PopUp* p) {
-        t.touchDown(onScreen(p->cottonPad.get()));
-        const engine::Point over = onScreen(p->wound.get());
+        t.step();
+        // Entering: the touch meets the pad where it stands in the content.
+        t.touchDown(p->cottonPad->getPosition());
+        const engine::Point over = p->wound->getPosition();
         for (int i = 0; i < 2000 && p->wound->getOpacity() > 10; ++i) t.touchMove(over + engine::Point(i % 2, -60));
     }
     static void braid(CarePopupTest& t, Chotli_Popup* p, int strokes = 128) {
         t.tap(onScreen(p->styleCard[0].get()));
         t.runFor(3.1);
         t.touchDown(onScreen(p->comb.get()));
-        const engine::Point finger = onScreen(p->hairTarget.get()) - engine::Point(0, 80);
-        for (int i = 0; i < strokes; ++i) t.touchMove(finger + engine::Point(i % 2, 0));
+        // The finger follows the hair area as it moves down (level 10's jumps).
+        for (int i = 0; i < strokes; ++i)
+            t.touchMove(onScreen(p->hairTarget.get()) - engine::Point(0, 80) + engine::Point(i % 2, 0));
+        if (p->Hair_Count < strokes - 1) ADD_FAILURE() << "strokes counted: " << p->Hair_Count;
     }
     static void makeupDone(CarePopupTest& t, Mack_Up* p) { t.tap(onScreen(p->doneButton.get())); }
 
