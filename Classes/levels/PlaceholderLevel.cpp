@@ -1,8 +1,12 @@
 #include "levels/PlaceholderLevel.h"
 
 #include <engine/audio/audio_engine.h>
+#include <engine/base/log.h>
 #include <engine/director/director.h>
+#include <engine/input/touch.h>
 #include <engine/scene/label.h>
+#include <engine/scene/menu_item.h>
+#include <engine/scene/sprite.h>
 
 #include <string>
 
@@ -11,6 +15,7 @@
 #include "kit/SceneLeave.h"
 #include "kit/SettingPanel.h"
 #include "kit/demoClass.h"
+#include "popups/Dress_Up.h"
 #include "shell/Globals.h"
 #include "shell/Level_Screen.h"
 
@@ -54,6 +59,43 @@ bool closeTaggedPopup(engine::Layer* layer, const char* sound, std::initializer_
     layer->removeChild(popup);
     for (bool* flag : flags) *flag = false;
     return true;
+}
+
+void logCall(const engine::Layer* layer, const char* operation) {
+    engine::log("%s::%s", layer->className(), operation);
+}
+
+engine::Sprite* addFinaleButton(engine::Layer* layer) {
+    engine::Sprite* button = engine::Sprite::create("Placeholder_Finale.png");
+    button->setPosition(designPoint(384, 300));
+    button->setScale(designFactorUniform());
+    engine::Label* label = engine::Label::create("finale", "Arial", 20);
+    label->setPosition(button->getContentSize().width / 2, -14);
+    button->addChild(label);
+    layer->addChild(button, 5);
+    return button;
+}
+
+bool finaleButtonHit(engine::Layer* layer, engine::Sprite* button,
+                     const std::vector<engine::Touch*>& touches) {
+    if (!button || touches.empty() || !touches.front()) return false;
+    const bool popupOpen = isTreatment || isPaintPopUp || isClothPopUp || isInjurtyPopUp || isShoosePopUp ||
+                           isFoodPopUp || isLiceOpen || isHairOpen || isMakeupOpen || isPurseOpen;
+    if (isDressup || popupOpen) return false;
+    return button->boundingBox().containsPoint(layer->convertToNodeSpace(touches.front()->getLocation()));
+}
+
+Dress_Up* openDressUp(engine::Layer* layer, SettingPanel* fan) {
+    isDressup = true;
+    Dress_Up* dressUp = Dress_Up::create();
+    if (!dressUp) {
+        engine::log("%s: the dress-up could not be made", layer->className());
+        return nullptr;
+    }
+    layer->addChild(dressUp, 1000);
+    if (fan && fan->previousButton)
+        fan->previousButton->setPositionX(fan->previousButton->getPositionX() + 170 * designFactorX());
+    return dressUp;
 }
 
 void leaveForLevelMap(engine::Layer* layer) {

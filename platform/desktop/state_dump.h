@@ -8,7 +8,8 @@
 //   tree             the running scene and everything under it: class, tag,
 //                    z, x, y, scaleX, scaleY, rotation, opacity, visible,
 //                    actions (running), image (sprites), text (labels),
-//                    children
+//                    slots drawn and tracks {track, animation, loop,
+//                    queued} (skeletons), children
 //   globals          every game global by name; arrays as (nested) arrays
 //   settings         every stored key with its text
 //   analytics        screen names sent, in order

@@ -22,3 +22,6 @@ void Phase_10::keyBackClicked() {
         return;
     PlaceholderLevel::leaveForLevelMap(this);
 }
+
+void Phase_10::Show_HairStyle() { PlaceholderLevel::logCall(this, "Show_HairStyle"); }
+void Phase_10::Food_Change() { PlaceholderLevel::logCall(this, "Food_Change"); }

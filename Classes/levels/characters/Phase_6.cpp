@@ -1,5 +1,7 @@
 #include "levels/characters/Phase_6.h"
 
+#include <engine/scene/sprite.h>
+
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
@@ -10,6 +12,9 @@ bool Phase_6::init() {
     PlaceholderLevel::clearRow(6);
     settingPanel = PlaceholderLevel::addSettingPanel(this, 20, 2);
     PlaceholderLevel::begin(this);
+    // The stand-in opens its finale as often as the player comes back.
+    isDressup = false;
+    finaleButton = PlaceholderLevel::addFinaleButton(this);
     return true;
 }
 
@@ -22,3 +27,12 @@ void Phase_6::keyBackClicked() {
         return;
     PlaceholderLevel::leaveForLevelMap(this);
 }
+
+void Phase_6::Injury_Remove() { PlaceholderLevel::logCall(this, "Injury_Remove"); }
+void Phase_6::Shoose_Change() { PlaceholderLevel::logCall(this, "Shoose_Change"); }
+
+void Phase_6::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton.get(), touches)) story_come();
+}
+
+void Phase_6::story_come() { PlaceholderLevel::openDressUp(this, settingPanel.get()); }

@@ -121,6 +121,7 @@ public:
     skeleton::Skeleton& getSkeleton() { return *skeleton_; }
     const skeleton::Skeleton& getSkeleton() const { return *skeleton_; }
     skeleton::AnimationState& getState() { return *state_; }
+    const skeleton::AnimationState& getState() const { return *state_; }
     const std::shared_ptr<const SkeletonAsset>& getAsset() const { return asset_; }
     bool ownsSkeletonData() const { return ownsData_; }
 
