@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+class HintAnimation;
 class ParticleSetup;
 class SettingPanel;
 
