@@ -44,6 +44,8 @@ void CharacterLevel::after(const char* name, float delay, std::function<void()> 
         delay);
 }
 
+void CharacterLevel::logResult(const char* operation) const { log("%s::%s", className(), operation); }
+
 // --- the opening
 
 bool CharacterLevel::openCharacterLevel(const CharacterValues& values) {

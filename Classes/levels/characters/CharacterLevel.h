@@ -226,7 +226,8 @@ protected:
     virtual bool readyToEnd() const { return true; }
     virtual void toolsOutB() {}
     virtual void dressUpOpened() {}
-    std::string levelName() const { return className(); }
+    // "<class>::<operation>": the trace of a pop-up's result reaching the level.
+    void logResult(const char* operation) const;
 
 private:
     void leave(const std::function<engine::Scene*()>& make);
