@@ -78,6 +78,10 @@ struct LevelValues {
     int particleZ = 30;
     int settingsZ = 20;
     float firstTouch = 0.3f;          // finishOpening's touch lock
+    // The kitchen: the start voice first, then particles, hint and fan.
+    bool kitLayersAfterVoice = false;
+    // What the background plays 1.0 s in, for 0.45 s (null: nothing).
+    const char* backgroundSound = "Tool entry.mp3";
 
     // The level's globals for its particle layer, open board and ending story.
     engine::WeakPtr<ParticleSetup>* particleGlobal = nullptr;
@@ -154,6 +158,13 @@ public:
     bool isDone(int task) const;
 
     engine::Point touchPoint;  // the last touch, in this layer's space
+
+    // A sprite placed at a design point with the uniform scale (per-axis
+    // factors when `perAxis`), added to `parent` (if any) at z.
+    static engine::Sprite* placeSprite(const std::string& image, engine::Point designPos, bool perAxis,
+                                        engine::Node* parent, int z);
+    // Where parked nodes wait, out of sight and reach.
+    static engine::Point parkingPoint() { return {10000, 10000}; }
 
 protected:
     // Steps 1 to 7 of the opening: layer init, promotion overlay off, hint,
@@ -233,16 +244,11 @@ protected:
     // An in-scene layer closed by the back key: true when one was open.
     virtual bool closeInSceneLayer() { return false; }
     // Timers and actions stopped, back key off, every effect stopped, and a
-    // 1.5 s round fade to the level map.
+    // 1.5 s round fade to the level map (once: SceneLeave).
     void leaveForLevelMap();
 
-    // A sprite placed at a design point with the uniform scale (per-axis
-    // factors when `perAxis`), added to `parent` at z.
-    static engine::Sprite* designSprite(const std::string& image, engine::Point designPos, bool perAxis,
-                                        engine::Node* parent, int z);
-    static engine::Point parkingPoint() { return {10000, 10000}; }
-
 private:
+    void addKitLayers();
     void startCompletion();
 
     LevelValues values_;

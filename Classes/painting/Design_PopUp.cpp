@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "kit/DesignSprite.h"
 #include "kit/GoogleAnalytics.h"
 #include "painting/PaintToolShell.h"
 #include "shell/Globals.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int kColouringLevel = 11;
 
 RefPtr<Sprite> makeSprite(const char* file, Point at, float scale) {
-    RefPtr<Sprite> s(Sprite::create(file));
+    RefPtr<Sprite> s = PaintToolShell::part(file);
     s->setPosition(designPoint(at.x, at.y));
     s->setScale(scale);
     return s;
@@ -32,8 +33,8 @@ void squeeze(engine::Node* node, engine::FiniteTimeAction* then = nullptr) {
         node->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.9f * u),
                                                  engine::ScaleTo::create(0.2f, u), then));
     else
-        node->runAction(
-            engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.9f * u), engine::ScaleTo::create(0.2f, u)));
+        node->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.9f * u),
+                                                 engine::ScaleTo::create(0.2f, u)));
 }
 
 }  // namespace
@@ -45,18 +46,19 @@ bool Design_PopUp::init() {
     isPaintImage = true;
     const float u = designFactorUniform();
 
-    dimBackground = RefPtr<Sprite>(Sprite::create("Complete_PopupBg.png"));
+    dimBackground = PaintToolShell::part("Complete_PopupBg.png");
     dimBackground->setPosition(designPoint(384, 512));
     dimBackground->setScale(designFactorX() * 1.2f, designFactorY() * 1.2f);
     addChild(dimBackground.get());
 
     contentLayer = RefPtr<engine::Layer>(engine::Layer::create());
+    if (!contentLayer) return false;
     contentLayer->setContentSize(engine::Size(768 * designFactorX(), 1024 * designFactorY()));
     addChild(contentLayer.get());
     contentLayer->setScale(0);
 
-    frameSprite = makeSprite("Paint_Poup.png", {384, 512}, 1);
-    frameSprite->setScale(designFactorX(), designFactorY());
+    frameSprite = engine::RefPtr<Sprite>(designSprite("Paint_Poup.png", {384, 512}));
+    if (!frameSprite) frameSprite = PaintToolShell::part("Paint_Poup.png");
     contentLayer->addChild(frameSprite.get());
     closeButton = makeSprite("Paint_Close.png", {665, 881}, u);
     contentLayer->addChild(closeButton.get());
@@ -110,9 +112,10 @@ void Design_PopUp::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
         Tap_SND();
         squeeze(closeButton.get());
         setTouchEnabled(false);
-        contentLayer->runAction(engine::Sequence::create(
-            engine::DelayTime::create(0.5f), engine::EaseBounceIn::create(engine::ScaleTo::create(1.0f, 0.0f)),
-            engine::CallFunc::create([this] { Close_PopUp(); })));
+        contentLayer->runAction(
+            engine::Sequence::create(engine::DelayTime::create(0.5f),
+                                     engine::EaseBounceIn::create(engine::ScaleTo::create(1.0f, 0.0f)),
+                                     engine::CallFunc::create([this] { Close_PopUp(); })));
     }
     // Whatever happened above: the hidden page's thumbnails have no area.
     for (int i = 1; i <= 8; ++i) {
@@ -148,7 +151,8 @@ void Design_PopUp::turnTo(int page) {
         thumbnail[i]->setScale(0);
     }
     for (int i = 4 * page - 3; i <= 4 * page; ++i)
-        thumbnail[i]->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(0.2f, designFactorUniform())));
+        thumbnail[i]->runAction(
+            engine::EaseBackOut::create(engine::ScaleTo::create(0.2f, designFactorUniform())));
 }
 
 void Design_PopUp::Next_Design() {
@@ -181,8 +185,8 @@ void Design_PopUp::Remove_PopUp() {
         if (auto* studio = dynamic_cast<ColouringPictureHost*>(getParent()))
             studio->ChangeBG();
         else
-            engine::log("Design_PopUp: the parent is not the colouring studio, picture %d not loaded", Select_Image);
+            engine::log("Design_PopUp: the parent is not the colouring studio, picture %d not loaded",
+                        Select_Image);
     }
     leave();
 }
-

@@ -14,10 +14,10 @@
 #include <engine/scene/layer.h>
 #include <engine/scene/sprite.h>
 
-#include "kit/GameLayer.h"
-
 #include <array>
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 // What the chooser asks of the scene that opened it.
 class ColouringPictureHost {

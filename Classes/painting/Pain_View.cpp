@@ -10,9 +10,9 @@
 
 #include <cmath>
 
+#include "kit/DesignSprite.h"
 #include "kit/GoogleAnalytics.h"
 #include "kit/ParticleSetup.h"
-#include "kit/SoundAction.h"
 #include "kit/demoClass.h"
 #include "painting/PaintHost.h"
 #include "shell/Globals.h"
@@ -43,7 +43,8 @@ ShellLayout popupLayout() {
     l.potY = 335;
     l.stickerButtonY = 333;
     l.arrowY = 335;
-    l.toolIcons = {"Paint_Tool1.png", "Paint_Tool2.png", "Paint_Tool3.png", "Paint_Tool4.png", "Paint_Tool5.png"};
+    l.toolIcons = {"Paint_Tool1.png", "Paint_Tool2.png", "Paint_Tool3.png", "Paint_Tool4.png",
+                   "Paint_Tool5.png"};
     l.potOneIsEraser = false;
     l.shellZ = 0;
     l.maxStickerScale = 1.0f;
@@ -56,21 +57,25 @@ ShellLayout popupLayout() {
 }
 
 RefPtr<Sprite> placed(const char* file, Point at, float scale) {
-    RefPtr<Sprite> s(Sprite::create(file));
+    RefPtr<Sprite> s = PaintToolShell::part(file);
     s->setPosition(designPoint(at.x, at.y));
     s->setScale(scale);
     return s;
 }
 
 void squash(engine::Node* button) {
-    button->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.9f), engine::ScaleTo::create(0.1f, 1.0f)));
+    button->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.9f), engine::ScaleTo::create(0.1f, 1.0f)));
 }
 
 const char* promptFor(int level) {
     switch (level) {
-        case 3: return "LET'S PAINT AND DESGIN THE WALL .mp3";
-        case 6: return "LET'S COLOR AND DESIGN THE BAG .mp3";
-        default: return "USE YOUR IMAGINATION TO DESIGN AND COLOR .mp3";
+        case 3:
+            return "LET'S PAINT AND DESGIN THE WALL .mp3";
+        case 6:
+            return "LET'S COLOR AND DESIGN THE BAG .mp3";
+        default:
+            return "USE YOUR IMAGINATION TO DESIGN AND COLOR .mp3";
     }
 }
 
@@ -81,7 +86,8 @@ bool Pain_View::init() {
     if (!Layer::init()) return false;
     demoClass::VEYPromotion_ShowHomeScreenPopup(false);
     setTouchEnabled(false);
-    scheduleOnce("SetTouch", [this](float) { SetTouch(); }, 1.0f);
+    scheduleOnce(
+        "SetTouch", [this](float) { SetTouch(); }, 1.0f);
     setScale(0);
     demoClass::setMultiTouchOn(true);
     multiTouchOn_ = true;
@@ -108,6 +114,7 @@ bool Pain_View::init() {
     dimBackground->setScale(1.2f * designFactorX(), 1.2f * designFactorY());
     addChild(dimBackground.get());
     contentLayer = RefPtr<engine::Layer>(engine::Layer::create());
+    if (!contentLayer) return giveUp();
     contentLayer->setContentSize(engine::Size(768 * designFactorX(), 1024 * designFactorY()));
     addChild(contentLayer.get());
     paintBoard = placed("Paint_Playarea.png", {kBoardAt.x, kBoardAt.y}, u);
@@ -122,14 +129,14 @@ bool Pain_View::init() {
     } else {
         engine::log("Pain_View: no board canvas, strokes are not kept");
     }
-    frameSprite = placed("Paint_Poup1.png", {384, 512}, 1);
-    frameSprite->setScale(designFactorX(), designFactorY());
+    frameSprite = RefPtr<Sprite>(designSprite("Paint_Poup1.png", {384, 512}));
+    if (!frameSprite) frameSprite = part("Paint_Poup1.png");
     contentLayer->addChild(frameSprite.get());
     closeButton = placed("Paint_Close.png", {107, 881}, u);
     contentLayer->addChild(closeButton.get());
     doneButton = placed("Paint_done.png", {665, 881}, u);
     contentLayer->addChild(doneButton.get());
-    buildShell(popupLayout(), contentLayer.get(), Point(367, 860));
+    if (!buildShell(popupLayout(), contentLayer.get(), Point(367, 860))) return giveUp();
     // 5
     Pancil_effect();
     // 6
@@ -141,14 +148,14 @@ bool Pain_View::init() {
     // 8
     cameraPopUp = placed("Paint_Camera_Pop-up.png", {384, 512}, 0);
     addChild(cameraPopUp.get(), 20);
-    photoBoard = RefPtr<Sprite>(Sprite::create("Paint_Playarea.png"));
+    photoBoard = PaintToolShell::part("Paint_Playarea.png");
     photoBoard->setPosition(324, 518);
     cameraPopUp->addChild(photoBoard.get());
     if (Sprite* title = Sprite::create("main_title.png")) {
         title->setPosition(318, 182);
         cameraPopUp->addChild(title, 5000);
     }
-    cameraCloseButton = RefPtr<Sprite>(Sprite::create("Paint_Close.png"));
+    cameraCloseButton = PaintToolShell::part("Paint_Close.png");
     cameraCloseButton->setPosition(568, 766);
     cameraCloseButton->setScale(0.8f);
     cameraPopUp->addChild(cameraCloseButton.get());
@@ -168,6 +175,13 @@ void Pain_View::onExit() {
     isPaintPopUp = false;
     multiTouchOff();
     GameLayer::onExit();
+}
+
+bool Pain_View::giveUp() {
+    // Never added to a scene: take back what the initialisation switched on.
+    isPaintPopUp = false;
+    multiTouchOff();
+    return false;
 }
 
 void Pain_View::multiTouchOff() {
@@ -208,7 +222,8 @@ void Pain_View::ccTouchesBegan(const std::vector<engine::Touch*>& set) {
         if (hit(cameraCloseButton.get(), world)) {
             Tap_SND();
             setTouchEnabled(false);
-            scheduleOnce("Close_Frame", [this](float) { Close_Frame(); }, 0.5f);
+            scheduleOnce(
+                "Close_Frame", [this](float) { Close_Frame(); }, 0.5f);
         }
         return;
     }
@@ -218,14 +233,16 @@ void Pain_View::ccTouchesBegan(const std::vector<engine::Touch*>& set) {
             Tap_SND();
             dimmer->setPosition(kParked);
             squash(noButton.get());
-            scheduleOnce("Hide_PopUp", [this](float) { Hide_PopUp(); }, 0.2f);
+            scheduleOnce(
+                "Hide_PopUp", [this](float) { Hide_PopUp(); }, 0.2f);
         } else if (hit(yesButton.get(), world)) {
             Tap_SND();
             dimmer->setPosition(kParked);
             squash(yesButton.get());
-            clearDialog->runAction(
-                engine::Sequence::create(engine::DelayTime::create(0.2f), engine::ScaleTo::create(0.5f, 0.0f)));
-            scheduleOnce("ClearAll", [this](float) { ClearAll(); }, 0.7f);
+            clearDialog->runAction(engine::Sequence::create(engine::DelayTime::create(0.2f),
+                                                            engine::ScaleTo::create(0.5f, 0.0f)));
+            scheduleOnce(
+                "ClearAll", [this](float) { ClearAll(); }, 0.7f);
         }
         return;
     }
@@ -448,11 +465,9 @@ void Pain_View::pressDone() {
 void Pain_View::exitThen(bool withHook) {
     dropHold();
     stopAllActions();
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
-                                       engine::EaseBounceIn::create(engine::ScaleTo::create(1.0f, 0.0f)),
-                                       engine::CallFunc::create([this, withHook] {
-                                           withHook ? Remove_PopUp() : Close_PopUp();
-                                       })));
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.5f), engine::EaseBounceIn::create(engine::ScaleTo::create(1.0f, 0.0f)),
+        engine::CallFunc::create([this, withHook] { withHook ? Remove_PopUp() : Close_PopUp(); })));
 }
 
 void Pain_View::leave(bool withHook) {
@@ -463,10 +478,18 @@ void Pain_View::leave(bool withHook) {
         if (PaintHost* h = host()) {
             switch (Which_Level) {
                 case 2:
-                case 3: h->Change_Wall_Paint_effect(); break;
-                case 6: h->Change_Wall_Paint(); break;
-                case 10: h->Paint_Wall(); break;
-                default: engine::log("Pain_View: level %d has no painted surface", Which_Level); break;
+                case 3:
+                    h->Change_Wall_Paint_effect();
+                    break;
+                case 6:
+                    h->Change_Wall_Paint();
+                    break;
+                case 10:
+                    h->Paint_Wall();
+                    break;
+                default:
+                    engine::log("Pain_View: level %d has no painted surface", Which_Level);
+                    break;
             }
         }
     }
@@ -487,8 +510,8 @@ void Pain_View::takePhoto() {
 
     engine::TextureCache::getInstance().removeAllTextures();
     bool full = false;
-    if (engine::RenderTexture* shot = engine::RenderTexture::create(static_cast<int>(768 * designFactorX()),
-                                                                    static_cast<int>(1024 * designFactorY()))) {
+    if (engine::RenderTexture* shot = engine::RenderTexture::create(
+            static_cast<int>(768 * designFactorX()), static_cast<int>(1024 * designFactorY()))) {
         for (int t = FirstStickerTag; t < nextStickerTag; ++t)
             if (Sprite* s = sticker(t))
                 if (engine::Node* mark = s->getChildByTag(StickerCloseTag)) mark->setVisible(false);
@@ -511,12 +534,9 @@ void Pain_View::takePhoto() {
         engine::log("Pain_View: the photo was not written");
     }
 
-    cameraFlash->stopAllActions();
-    cameraFlash->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.2f),
-        engine::Spawn::create(engine::FadeTo::create(0.5f, 255), SoundAction::create("CAMERA.mp3", 0.57f)),
-        engine::FadeTo::create(0.3f, 0)));
-    scheduleOnce("Open_Camera_Frame", [this](float) { Open_Camera_Frame(); }, 1.0f);
+    flashCamera(cameraFlash.get());
+    scheduleOnce(
+        "Open_Camera_Frame", [this](float) { Open_Camera_Frame(); }, 1.0f);
 }
 
 bool Pain_View::maskedSpriteWithSprite(Sprite* sprite, Sprite* mask, float dx, float dy) {
@@ -524,7 +544,8 @@ bool Pain_View::maskedSpriteWithSprite(Sprite* sprite, Sprite* mask, float dx, f
     const Point maskAt = mask->getPosition();
     const engine::Size ms = mask->getContentSize();
     const engine::Size ss = sprite->getContentSize();
-    sprite->setPosition(ss.width / 2 - maskAt.x + ms.width / 2 - dx, ss.height / 2 - maskAt.y + ms.height / 2 + dy);
+    sprite->setPosition(ss.width / 2 - maskAt.x + ms.width / 2 - dx,
+                        ss.height / 2 - maskAt.y + ms.height / 2 + dy);
     mask->setPosition(ms.width / 2, ms.height / 2);
 
     engine::TextureCache::getInstance().removeAllTextures();
@@ -575,8 +596,9 @@ void Pain_View::Close_Frame() {
     unschedule("Open_Camera_Frame");
     unschedule("Close_Frame");
     cameraPopUp->stopAllActions();
-    cameraPopUp->runAction(engine::Sequence::create(engine::MoveBy::create(0.2f, Point(1000 * designFactorX(), 0)),
-                                                    engine::CallFunc::create([this] { SetTouch(); })));
+    cameraPopUp->runAction(
+        engine::Sequence::create(engine::MoveBy::create(0.2f, Point(1000 * designFactorX(), 0)),
+                                 engine::CallFunc::create([this] { SetTouch(); })));
 }
 
 // --- clear all

@@ -12,6 +12,7 @@
 
 #include "kit/MultiLanguage.h"
 #include "kit/ParticleSetup.h"
+#include "kit/SoundAction.h"
 #include "kit/WrapText.h"
 #include "shell/Globals.h"
 
@@ -36,8 +37,6 @@ std::string numbered(const char* format, int n) {
     return name;
 }
 
-RefPtr<Sprite> makeSprite(const std::string& file) { return RefPtr<Sprite>(Sprite::create(file)); }
-
 void centreOn(Node* child, const Node* parent) {
     child->setPosition(parent->getContentSize().width / 2, parent->getContentSize().height / 2);
 }
@@ -50,41 +49,41 @@ engine::Label* dialogLabel(const std::string& key) {
 
 }  // namespace
 
-void PaintToolShell::buildShell(const ShellLayout& layout, Node* holder, Point closeModeAt) {
+bool PaintToolShell::buildShell(const ShellLayout& layout, Node* holder, Point closeModeAt) {
     layout_ = layout;
     const float u = designFactorUniform();
     maxStickerScale = layout.maxStickerScale * u;
     minStickerScale = 0.5f * u;
     const int z = layout.shellZ;
 
-    toolBar = makeSprite("Paint_Panel.png");
+    toolBar = part("Paint_Panel.png");
     toolBar->setPosition(designPoint(381, layout.toolY));
     toolBar->setScale(u);
     holder->addChild(toolBar.get(), z);
     for (int i = 0; i < 5; ++i) {
         toolButtonPositions[i] = Point(kToolX[i], layout.toolY);
-        toolButtons[i] = makeSprite("Painy_Tools_Button.png");
+        toolButtons[i] = part("Painy_Tools_Button.png");
         toolButtons[i]->setPosition(designPoint(kToolX[i], layout.toolY));
         toolButtons[i]->setScale(u);
         holder->addChild(toolButtons[i].get(), z);
-        toolIcons[i] = makeSprite(layout.toolIcons[i]);
+        toolIcons[i] = part(layout.toolIcons[i]);
         centreOn(toolIcons[i].get(), toolButtons[i].get());
         toolButtons[i]->addChild(toolIcons[i].get());
     }
 
-    buildTrays(holder);
+    if (!buildTrays(holder)) return false;
 
-    nextButton = makeSprite("Paint_Next.png");
+    nextButton = part("Paint_Next.png");
     nextButton->setPosition(designPoint(674, layout.arrowY));
     nextButton->setScale(u);
     holder->addChild(nextButton.get(), z);
-    previousButton = makeSprite("Paint_Previous.png");
+    previousButton = part("Paint_Previous.png");
     previousButton->setPosition(designPoint(92, layout.arrowY));
     previousButton->setScale(u);
     previousButton->setOpacity(150);
     holder->addChild(previousButton.get(), z);
 
-    closeModeButton = makeSprite("Paint_delete.png");
+    closeModeButton = part("Paint_delete.png");
     closeModeButton->setPosition(designPoint(closeModeAt.x, closeModeAt.y));
     closeModeButton->setScale(u);
     closeModeButton->setVisible(false);
@@ -92,19 +91,24 @@ void PaintToolShell::buildShell(const ShellLayout& layout, Node* holder, Point c
 
     buildDialog();
     pulseTabIcon();
+    return true;
 }
 
-void PaintToolShell::buildTrays(Node* holder) {
+bool PaintToolShell::buildTrays(Node* holder) {
     const float u = designFactorUniform();
     pencilTray = RefPtr<engine::Layer>(engine::Layer::create());
     potTray = RefPtr<engine::Layer>(engine::Layer::create());
     stickerTray = RefPtr<engine::Layer>(engine::Layer::create());
+    if (!pencilTray || !potTray || !stickerTray) {
+        engine::log("painting: the trays could not be made");
+        return false;
+    }
     engine::Layer* trays[3] = {pencilTray.get(), potTray.get(), stickerTray.get()};
     for (int t = 0; t < 3; ++t) {
         trays[t]->setContentSize(engine::Size(768 * designFactorX(), 1024 * designFactorY()));
         trays[t]->setPosition(t == 0 ? Point(0, 0) : kParked);
         holder->addChild(trays[t], layout_.shellZ);
-        trayPanel[t] = makeSprite("Paint_Panel.png");
+        trayPanel[t] = part("Paint_Panel.png");
         trayPanel[t]->setPosition(designPoint(381, layout_.trayY));
         trayPanel[t]->setScale(u);
         trays[t]->addChild(trayPanel[t].get());
@@ -114,11 +118,11 @@ void PaintToolShell::buildTrays(Node* holder) {
         const float y = layout_.pencilY[i == 1 ? 0 : i == 2 ? 1 : 2];
         pencilPositions[i] = Point(kPencilX[i], y);
         if (i <= 2) {
-            pencils[i] = makeSprite(numbered("Paint_pancil_Small_%d.png", i));
+            pencils[i] = part(numbered("Paint_pancil_Small_%d.png", i));
         } else {
-            pencils[i] = makeSprite("p11_Paint_Pancil_Small_Grayscale.png");
+            pencils[i] = part("p11_Paint_Pancil_Small_Grayscale.png");
             pencils[i]->setColor(paletteColor(i));
-            pencilTips[i] = makeSprite("p11_Small_Pencil_Up.png");
+            pencilTips[i] = part("p11_Small_Pencil_Up.png");
             centreOn(pencilTips[i].get(), pencils[i].get());
             pencils[i]->addChild(pencilTips[i].get());
         }
@@ -131,7 +135,7 @@ void PaintToolShell::buildTrays(Node* holder) {
 
     for (int i = 1; i <= PotCount; ++i) {
         potPositions[i] = Point(kPotX[(i - 1) % 5], layout_.potY);
-        pots[i] = makeSprite(i == 1 && layout_.potOneIsEraser ? "Paint_pancil_Small_2.png" : "Paint_bord_BG.png");
+        pots[i] = part(i == 1 && layout_.potOneIsEraser ? "Paint_pancil_Small_2.png" : "Paint_bord_BG.png");
         pots[i]->setColor(paletteColor(i));
         pots[i]->setPosition(designPoint(potPositions[i].x, potPositions[i].y));
         pots[i]->setScale(i <= 5 ? u : 0);
@@ -140,23 +144,24 @@ void PaintToolShell::buildTrays(Node* holder) {
 
     for (int i = 1; i <= StickerButtonCount; ++i) {
         stickerButtonPositions[i] = Point(kStickerX[(i - 1) % 5], layout_.stickerButtonY);
-        stickerButtons[i] = makeSprite("Painy_Tools_Button.png");
-        RefPtr<Sprite> icon = makeSprite(numbered("Paint_Sticker_%d.png", i));
+        stickerButtons[i] = part("Painy_Tools_Button.png");
+        RefPtr<Sprite> icon = part(numbered("Paint_Sticker_%d.png", i));
         centreOn(icon.get(), stickerButtons[i].get());
         stickerButtons[i]->addChild(icon.get());
         stickerButtons[i]->setPosition(designPoint(stickerButtonPositions[i].x, stickerButtonPositions[i].y));
         stickerButtons[i]->setScale(i <= 5 ? u : 0);
         stickerTray->addChild(stickerButtons[i].get());
     }
+    return true;
 }
 
 void PaintToolShell::buildDialog() {
-    dimmer = makeSprite("PopUp_Bg.png");
+    dimmer = part("PopUp_Bg.png");
     dimmer->setScale(1.2f);
     dimmer->setPosition(kParked);
     addChild(dimmer.get(), 4999);
 
-    clearDialog = makeSprite("Paint_Del_Pop_Up.png");
+    clearDialog = part("Paint_Del_Pop_Up.png");
     clearDialog->setPosition(designPoint(385, 590));
     clearDialog->setScale(0);
     addChild(clearDialog.get(), 5000);
@@ -166,8 +171,8 @@ void PaintToolShell::buildDialog() {
         wrapText(question, engine::Size(430, 0));
         clearDialog->addChild(question);
     }
-    yesButton = makeSprite("Paint_Del_Button.png");
-    noButton = makeSprite("Paint_Del_Button.png");
+    yesButton = part("Paint_Del_Button.png");
+    noButton = part("Paint_Del_Button.png");
     yesButton->setPosition(158, 120);
     noButton->setPosition(370, 120);
     clearDialog->addChild(yesButton.get(), 5);
@@ -185,15 +190,22 @@ void PaintToolShell::buildDialog() {
 
 engine::Layer* PaintToolShell::tray(int tab) const {
     switch (tab) {
-        case PencilTab: return pencilTray.get();
-        case PotTab: return potTray.get();
-        case StickerTab: return stickerTray.get();
-        default: return nullptr;
+        case PencilTab:
+            return pencilTray.get();
+        case PotTab:
+            return potTray.get();
+        case StickerTab:
+            return stickerTray.get();
+        default:
+            return nullptr;
     }
 }
 
 int PaintToolShell::itemCount(int tab) const {
-    return tab == StickerTab ? StickerButtonCount : tab == PotTab ? PotCount : tab == PencilTab ? PencilCount : 0;
+    return tab == StickerTab  ? StickerButtonCount
+           : tab == PotTab    ? PotCount
+           : tab == PencilTab ? PencilCount
+                              : 0;
 }
 
 int PaintToolShell::lastPage() const { return (itemCount(currentTab) + 4) / 5; }
@@ -201,20 +213,26 @@ int PaintToolShell::lastPage() const { return (itemCount(currentTab) + 4) / 5; }
 RefPtr<Sprite> PaintToolShell::item(int tab, int i) const {
     if (i < 1 || i > itemCount(tab)) return {};
     switch (tab) {
-        case PencilTab: return pencils[i];
-        case PotTab: return pots[i];
-        default: return stickerButtons[i];
+        case PencilTab:
+            return pencils[i];
+        case PotTab:
+            return pots[i];
+        default:
+            return stickerButtons[i];
     }
 }
 
 Point PaintToolShell::itemPosition(int tab, int i) const {
     if (i < 1 || i > itemCount(tab)) return {};
-    const Point p = tab == PencilTab ? pencilPositions[i] : tab == PotTab ? potPositions[i] : stickerButtonPositions[i];
+    const Point p = tab == PencilTab ? pencilPositions[i]
+                    : tab == PotTab  ? potPositions[i]
+                                     : stickerButtonPositions[i];
     return designPoint(p.x, p.y);
 }
 
 void PaintToolShell::popIn(Node* node) {
-    node->runAction(engine::EaseElasticInOut::create(engine::ScaleTo::create(0.2f, designFactorUniform()), 1.0f));
+    node->runAction(
+        engine::EaseElasticInOut::create(engine::ScaleTo::create(0.2f, designFactorUniform()), 1.0f));
 }
 
 void PaintToolShell::pulseTabIcon() {
@@ -224,8 +242,8 @@ void PaintToolShell::pulseTabIcon() {
         icon->stopAllActions();
         icon->setScale(1);
         if (tab == currentTab)
-            icon->runAction(engine::RepeatForever::create(
-                engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.9f), engine::ScaleTo::create(0.2f, 1.0f))));
+            icon->runAction(engine::RepeatForever::create(engine::Sequence::create(
+                engine::ScaleTo::create(0.2f, 0.9f), engine::ScaleTo::create(0.2f, 1.0f))));
     }
 }
 
@@ -234,7 +252,8 @@ void PaintToolShell::LayerMethod() {
     currentPage = 1;
     nextButton->setOpacity(255);
     previousButton->setOpacity(150);
-    for (int tab = PencilTab; tab <= StickerTab; ++tab) tray(tab)->setPosition(tab == currentTab ? Point(0, 0) : kParked);
+    for (int tab = PencilTab; tab <= StickerTab; ++tab)
+        tray(tab)->setPosition(tab == currentTab ? Point(0, 0) : kParked);
     for (int i = 1; i <= itemCount(currentTab); ++i) {
         RefPtr<Sprite> s = item(currentTab, i);
         s->stopAllActions();
@@ -295,8 +314,9 @@ void PaintToolShell::addSticker(int n, Point from) {
     const engine::Rect& area = layout_.stickerTargets;
     const uint32_t r1 = engine::random32();
     const uint32_t r2 = engine::random32();
-    const Point target = designPoint(area.origin.x + static_cast<float>(r1 % static_cast<uint32_t>(area.size.width)),
-                                     area.origin.y + static_cast<float>(r2 % static_cast<uint32_t>(area.size.height)));
+    const Point target =
+        designPoint(area.origin.x + static_cast<float>(r1 % static_cast<uint32_t>(area.size.width)),
+                    area.origin.y + static_cast<float>(r2 % static_cast<uint32_t>(area.size.height)));
     Sprite* s = Sprite::create(numbered("Paint_Sticker_BIG_%d.png", n));
     if (!s) return;
     s->setPosition(from);
@@ -340,7 +360,8 @@ void PaintToolShell::dragSticker(Point world) {
     Sprite* s = sticker(activeStickerTag);
     if (!s) return;
     const Point p = convertToNodeSpace(world);
-    if (layout_.dragArea.containsPoint(Point(p.x / designFactorX(), p.y / designFactorY()))) s->setPosition(p);
+    if (layout_.dragArea.containsPoint(Point(p.x / designFactorX(), p.y / designFactorY())))
+        s->setPosition(p);
 }
 
 void PaintToolShell::pinchSticker(Point a, Point b, Point a0, Point b0) {
@@ -402,7 +423,8 @@ bool PaintToolShell::closeStickerAt(Point world) {
         const Point p = s->convertToNodeSpace(world);
         const Point c = mark->getPosition();
         const engine::Size m = mark->getContentSize();
-        const engine::Rect area(c.x - m.width / 2 - layout_.closeGrow.x * fx, c.y - m.height / 2 - layout_.closeGrow.y * fy,
+        const engine::Rect area(c.x - m.width / 2 - layout_.closeGrow.x * fx,
+                                c.y - m.height / 2 - layout_.closeGrow.y * fy,
                                 m.width + layout_.closeWiden * fx, m.height + layout_.closeGrow.y * fy);
         if (!area.containsPoint(p)) continue;
         Tap_SND();
@@ -432,8 +454,9 @@ void PaintToolShell::showClearDialog(float scale, bool withSound) {
     dimmer->setPosition(designPoint(384, 512));
     if (withSound) engine::Audio::instance().playEffect("PopUp Window Entry.mp3");
     clearDialog->stopAllActions();
-    clearDialog->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
-                                                    engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, scale))));
+    clearDialog->runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.1f),
+                                 engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, scale))));
 }
 
 void PaintToolShell::hideClearDialog() {
@@ -449,7 +472,8 @@ void PaintToolShell::startPaintSound() {
     if (!paintSoundReady) return;
     paintSoundId = engine::Audio::instance().playEffect("color paint.mp3");
     paintSoundReady = false;
-    scheduleOnce("Done_PaintSND", [this](float) { Done_PaintSND(); }, 0.73f);
+    scheduleOnce(
+        "Done_PaintSND", [this](float) { Done_PaintSND(); }, 0.73f);
 }
 
 void PaintToolShell::stopPaintSound() {
@@ -462,17 +486,32 @@ void PaintToolShell::Tap_SND() { engine::Audio::instance().playEffect("tap butto
 
 void PaintToolShell::lockTrays() {
     trayLocked = true;
-    scheduleOnce("NewLayerDone", [this](float) { NewLayerDone(); }, 1.0f);
+    scheduleOnce(
+        "NewLayerDone", [this](float) { NewLayerDone(); }, 1.0f);
 }
 
-void PaintToolShell::pressEffect(Node* node, float base, float wait) {
+void PaintToolShell::pressEffect(Node* node, float base) {
     if (!node) return;
-    if (wait > 0)
-        node->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.9f * base),
-                                                 engine::ScaleTo::create(0.2f, base), engine::DelayTime::create(wait)));
-    else
-        node->runAction(
-            engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.9f * base), engine::ScaleTo::create(0.2f, base)));
+    node->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.9f * base),
+                                             engine::ScaleTo::create(0.2f, base)));
+}
+
+RefPtr<Sprite> PaintToolShell::part(const std::string& file) {
+    if (Sprite* s = Sprite::create(file)) return RefPtr<Sprite>(s);
+    engine::log("painting: no sprite for '%s', an empty one stands in", file.c_str());
+    RefPtr<Sprite> empty(new Sprite());
+    empty->release();  // the RefPtr holds the only reference
+    return empty;
+}
+
+void PaintToolShell::flashCamera(Node* flash) {
+    if (!flash) return;
+    flash->stopAllActions();
+    engine::FiniteTimeAction* up = engine::FadeTo::create(0.5f, 255);
+    if (SoundAction* shutter = SoundAction::create("CAMERA.mp3", 0.57f))
+        up = engine::Spawn::create(up, shutter);
+    flash->runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.2f), up, engine::FadeTo::create(0.3f, 0)));
 }
 
 Point PaintToolShell::inParent(const Node* node, Point world) {

@@ -32,23 +32,23 @@ class ParticleSetup;
 
 // Where the shell's parts stand and how its stickers behave, in design units.
 struct ShellLayout {
-    float toolY;                         // tool bar and its buttons
-    float trayY;                         // tray panels
-    float pencilY[3];                    // pencil 1, pencil 2, pencils 3..20
-    float potY;                          // pots / swatches
+    float toolY;       // tool bar and its buttons
+    float trayY;       // tray panels
+    float pencilY[3];  // pencil 1, pencil 2, pencils 3..20
+    float potY;        // pots / swatches
     float stickerButtonY;
-    float arrowY;                        // next and previous arrows
+    float arrowY;  // next and previous arrows
     std::array<const char*, 5> toolIcons;
-    bool potOneIsEraser;                 // pot 1 shows the eraser pencil's image
-    int shellZ;                          // z of the tool bar, trays, arrows
-    float maxStickerScale;               // times the uniform factor
-    engine::Rect stickerTargets;         // origin + (r mod width, r mod height)
+    bool potOneIsEraser;          // pot 1 shows the eraser pencil's image
+    int shellZ;                   // z of the tool bar, trays, arrows
+    float maxStickerScale;        // times the uniform factor
+    engine::Rect stickerTargets;  // origin + (r mod width, r mod height)
     // The close test's rectangle about a sticker's close mark: left by
     // closeGrow.x, down by closeGrow.y, wider by closeWiden, taller by closeGrow.y.
     engine::Point closeGrow;
     float closeWiden;
-    engine::Rect jumpArea;               // a picked-up sticker jumps to the finger only here
-    engine::Rect dragArea;               // a held sticker follows the finger only here
+    engine::Rect jumpArea;  // a picked-up sticker jumps to the finger only here
+    engine::Rect dragArea;  // a held sticker follows the finger only here
 };
 
 class PaintToolShell : public engine::Layer {
@@ -68,7 +68,8 @@ public:
     // the dimmer and the clear-all dialog. `holder` receives the tool bar,
     // trays, arrows and close-mode button (this layer or a content layer of
     // it); the dimmer, dialog and stickers are this layer's own children.
-    void buildShell(const ShellLayout& layout, engine::Node* holder, engine::Point closeModeAt);
+    // False (logged) when a tray layer cannot be made: the user's init fails.
+    bool buildShell(const ShellLayout& layout, engine::Node* holder, engine::Point closeModeAt);
 
     // --- trays
     // Shows the tray of currentTab on page 1.
@@ -80,7 +81,7 @@ public:
     void showPencilChoice(int selected);
     // The tab icon of currentTab pulses, the other two rest at scale 1.
     void pulseTabIcon();
-    // The pot tray's item i (1..20) back at its place.
+    // Where item i of a tray's table stands.
     engine::Point itemPosition(int tab, int i) const;
 
     // --- stickers
@@ -119,9 +120,15 @@ public:
     void NewLayerDone() { trayLocked = false; }
     // Locks the trays for 1.0 s.
     void lockTrays();
-    // Scale to 0.9 of `base` in 0.2 s, back to `base` in 0.2 s, then `then`.
-    static void pressEffect(engine::Node* node, float base, float wait = 0);
+    // The camera's flash: a 0.2 s wait, up to full in 0.5 s with the shutter
+    // sound, down in 0.3 s.
+    static void flashCamera(engine::Node* flash);
+    // The press effect: to 0.9 of `base` in 0.2 s, back to `base` in 0.2 s.
+    static void pressEffect(engine::Node* node, float base);
     static bool hit(const engine::Node* node, engine::Point world);
+    // A sprite of the file, never null: when no sprite can be made an empty
+    // one stands in, with a log line.
+    static engine::RefPtr<engine::Sprite> part(const std::string& file);
     static bool idle(const engine::Node* node);
     // The part of a node's parent where `world` lies (unreachable without a parent).
     static engine::Point inParent(const engine::Node* node, engine::Point world);
@@ -139,10 +146,10 @@ public:
     engine::RefPtr<engine::Layer> pencilTray, potTray, stickerTray;
     std::array<engine::RefPtr<engine::Sprite>, 3> trayPanel;
     std::array<engine::Point, PencilCount + 1> pencilPositions{};
-    std::array<engine::RefPtr<engine::Sprite>, PencilCount + 1> pencils;      // [1..20]
-    std::array<engine::RefPtr<engine::Sprite>, PencilCount + 1> pencilTips;   // [3..20]
+    std::array<engine::RefPtr<engine::Sprite>, PencilCount + 1> pencils;     // [1..20]
+    std::array<engine::RefPtr<engine::Sprite>, PencilCount + 1> pencilTips;  // [3..20]
     std::array<engine::Point, PotCount + 1> potPositions{};
-    std::array<engine::RefPtr<engine::Sprite>, PotCount + 1> pots;            // [1..20]
+    std::array<engine::RefPtr<engine::Sprite>, PotCount + 1> pots;  // [1..20]
     std::array<engine::Point, StickerButtonCount + 1> stickerButtonPositions{};
     std::array<engine::RefPtr<engine::Sprite>, StickerButtonCount + 1> stickerButtons;  // [1..10]
     engine::RefPtr<engine::Sprite> nextButton, previousButton;
@@ -176,7 +183,7 @@ protected:
     int itemCount(int tab) const;
 
 private:
-    void buildTrays(engine::Node* holder);
+    bool buildTrays(engine::Node* holder);
     void buildDialog();
     void popIn(engine::Node* node);
     void showPage();

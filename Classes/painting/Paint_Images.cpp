@@ -16,7 +16,6 @@
 #include "kit/GoogleAnalytics.h"
 #include "kit/ParticleSetup.h"
 #include "kit/SettingPanel.h"
-#include "kit/SoundAction.h"
 #include "kit/demoClass.h"
 #include "levels/PlaceholderLevel.h"
 #include "painting/SpriteFloodFill.h"
@@ -41,7 +40,8 @@ ShellLayout studioLayout() {
     l.potY = 170;
     l.stickerButtonY = 170;
     l.arrowY = 170;
-    l.toolIcons = {"Paint_Tool1.png", "Paint_Tool2.png", "Paint_Tool3.png", "p11_Pictureicon.png", "Paint_Tool5.png"};
+    l.toolIcons = {"Paint_Tool1.png", "Paint_Tool2.png", "Paint_Tool3.png", "p11_Pictureicon.png",
+                   "Paint_Tool5.png"};
     l.potOneIsEraser = true;
     l.shellZ = 100;
     l.maxStickerScale = 0.8f;
@@ -54,7 +54,7 @@ ShellLayout studioLayout() {
 }
 
 RefPtr<Sprite> placed(const char* file, Point at, float scale) {
-    RefPtr<Sprite> s(Sprite::create(file));
+    RefPtr<Sprite> s = PaintToolShell::part(file);
     s->setPosition(designPoint(at.x, at.y));
     s->setScale(scale);
     return s;
@@ -63,7 +63,8 @@ RefPtr<Sprite> placed(const char* file, Point at, float scale) {
 bool modal() { return isPaintImage || ISCapture || Allow_DeletImag; }
 
 void squash(engine::Node* button) {
-    button->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.9f), engine::ScaleTo::create(0.1f, 1.0f)));
+    button->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.9f), engine::ScaleTo::create(0.1f, 1.0f)));
 }
 
 }  // namespace
@@ -101,7 +102,7 @@ bool Paint_Images::init() {
     }
     // 4
     const std::string picture = pictureFile();
-    pictureSprite = RefPtr<Sprite>(Sprite::create(picture));
+    pictureSprite = PaintToolShell::part(picture);
     pictureSprite->setPosition(designPoint(384, 512));
     addChild(pictureSprite.get(), 0);
     // 5
@@ -111,7 +112,8 @@ bool Paint_Images::init() {
         PaintImage_Setting = panel;
         engine::MenuItemImage* gear = panel->settingButtons[0];
         if (gear && panel->nextButton)  // under the gear, clear of the fan
-            panel->nextButton->setPosition(gear->getPositionX(), gear->getPositionY() - gear->boundingBox().size.height);
+            panel->nextButton->setPosition(gear->getPositionX(),
+                                           gear->getPositionY() - gear->boundingBox().size.height);
     }
     // 6
     canvas = RefPtr<SpriteFloodFill>(SpriteFloodFill::create());
@@ -126,7 +128,7 @@ bool Paint_Images::init() {
         engine::log("Paint_Images: no canvas, the picture cannot be coloured");
     }
     // 7, 8 (and the close-mode button and dialog of 9)
-    buildShell(studioLayout(), this, Point(695, 840));
+    if (!buildShell(studioLayout(), this, Point(695, 840))) return false;
     // 9
     cameraButton = placed("p11_Camera.png", {40, 880}, 0.5f * u);
     addChild(cameraButton.get(), 100);
@@ -138,7 +140,7 @@ bool Paint_Images::init() {
     addChild(captureDimmer.get(), 10000, 10);
     photoFrame = placed("p11_Caspture_Frame.png", {384, 512}, 0);
     addChild(photoFrame.get(), 10000);
-    framedPicture = RefPtr<Sprite>(Sprite::create("Paint_Images_1.png"));
+    framedPicture = PaintToolShell::part("Paint_Images_1.png");
     framedPicture->setPosition(379, 544);
     framedPicture->setScale(0.9f, 0.76f);
     photoFrame->addChild(framedPicture.get(), -1);
@@ -146,7 +148,7 @@ bool Paint_Images::init() {
         title->setPosition(370, 139);
         photoFrame->addChild(title);
     }
-    frameCloseButton = RefPtr<Sprite>(Sprite::create("Paint_Close.png"));
+    frameCloseButton = PaintToolShell::part("Paint_Close.png");
     frameCloseButton->setPosition(718, 976);
     photoFrame->addChild(frameCloseButton.get(), 5000);
     cameraFlash = placed("Paint_CaptureComplete_PopupBg.png", {384, 512}, 1.2f);
@@ -157,12 +159,14 @@ bool Paint_Images::init() {
     Pancil_effect();
     // 11
     isPaintImage = true;
-    scheduleOnce("Open_DesignView", [this](float) { Open_DesignView(); }, 0.5f);
+    scheduleOnce(
+        "Open_DesignView", [this](float) { Open_DesignView(); }, 0.5f);
     // 12
     GoogleAnalytics::sendScreen("morrowvale_Paint_Images");
     demoClass::VEYPromotion_ShowHomeScreenPopup(false);
     setKeypadEnabled(false);
-    scheduleOnce("keyPadTouch", [this](float) { keyPadTouch(); }, 3.0f);
+    scheduleOnce(
+        "keyPadTouch", [this](float) { keyPadTouch(); }, 3.0f);
     return true;
 }
 
@@ -230,7 +234,8 @@ void Paint_Images::ccTouchesBegan(const std::vector<engine::Touch*>& set) {
         if (hit(frameCloseButton.get(), world)) {
             Tap_SND();
             setTouchEnabled(false);
-            scheduleOnce("Close_Frame", [this](float) { Close_Frame(); }, 0.5f);
+            scheduleOnce(
+                "Close_Frame", [this](float) { Close_Frame(); }, 0.5f);
         }
         return;
     }
@@ -244,12 +249,14 @@ void Paint_Images::ccTouchesBegan(const std::vector<engine::Touch*>& set) {
             };
             if (hit(noButton.get(), world)) {
                 answer(noButton.get());
-                scheduleOnce("Hide_PopUp", [this](float) { Hide_PopUp(); }, 0.2f);
+                scheduleOnce(
+                    "Hide_PopUp", [this](float) { Hide_PopUp(); }, 0.2f);
             } else if (hit(yesButton.get(), world)) {
                 answer(yesButton.get());
                 clearDialog->runAction(engine::Sequence::create(engine::DelayTime::create(0.2f),
                                                                 engine::ScaleTo::create(0.5f, 0.0f)));
-                scheduleOnce("ClearAll", [this](float) { ClearAll(); }, 0.7f);
+                scheduleOnce(
+                    "ClearAll", [this](float) { ClearAll(); }, 0.7f);
             }
         }
     } else {
@@ -279,7 +286,8 @@ void Paint_Images::pressTool(const std::vector<engine::Touch*>& set, Point world
         isPaintImage = true;
         dropHold();
         pressEffect(toolButtons[3].get(), u);
-        scheduleOnce("Open_DesignView", [this](float) { Open_DesignView(); }, 0.4f);
+        scheduleOnce(
+            "Open_DesignView", [this](float) { Open_DesignView(); }, 0.4f);
         return;
     }
     if (hit(cameraButton.get(), world) && idle(cameraButton.get())) {
@@ -439,8 +447,8 @@ void Paint_Images::takePhoto() {
     ISCapture = true;
     dropHold();
     setTouchEnabled(false);
-    cameraButton->runAction(
-        engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.4f * u), engine::ScaleTo::create(0.2f, 0.5f * u)));
+    cameraButton->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.4f * u),
+                                                     engine::ScaleTo::create(0.2f, 0.5f * u)));
 
     engine::TextureCache::getInstance().removeAllTextures();
     engine::RenderTexture* shot = engine::RenderTexture::create(static_cast<int>(768 * designFactorX()),
@@ -450,17 +458,15 @@ void Paint_Images::takePhoto() {
         shot->visitNode(pictureSprite.get());
         if (canvas) shot->visitNode(canvas.get());
         shot->end();
-        if (!shot->saveToFile(kSavedImage, false)) engine::log("Paint_Images: the camera picture was not written");
+        if (!shot->saveToFile(kSavedImage, false))
+            engine::log("Paint_Images: the camera picture was not written");
     }
     savedImagePath = engine::FileUtils::getInstance()->getWritablePath() + kSavedImage;
     engine::log("File Path is safgaer::%s", savedImagePath.c_str());
 
-    cameraFlash->stopAllActions();
-    cameraFlash->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.2f),
-        engine::Spawn::create(engine::FadeTo::create(0.5f, 255), SoundAction::create("CAMERA.mp3", 0.57f)),
-        engine::FadeTo::create(0.3f, 0)));
-    scheduleOnce("Open_CaptureImg", [this](float) { Open_CaptureImg(); }, 1.0f);
+    flashCamera(cameraFlash.get());
+    scheduleOnce(
+        "Open_CaptureImg", [this](float) { Open_CaptureImg(); }, 1.0f);
 }
 
 void Paint_Images::Open_CaptureImg() {

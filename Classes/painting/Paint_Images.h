@@ -26,7 +26,6 @@
 #include "painting/PaintToolShell.h"
 #include "painting/SpriteFloodFill.h"
 
-
 class Paint_Images : public GameLayer<Paint_Images, PaintToolShell>, public ColouringPictureHost {
 public:
     bool init() override;

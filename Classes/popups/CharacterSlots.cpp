@@ -196,6 +196,21 @@ std::vector<std::string> levelLook(int level, int selectedShoose, int selectedCh
     return out;
 }
 
+Family categoryFamily(int category) {
+    static const Family families[] = {Family::Dress,    Family::Dress,     Family::Shoes,
+                                      Family::Crown,    Family::Necklace,  Family::Socks,
+                                      Family::Earrings, Family::Bracelets, Family::HandBag};
+    return category >= 1 && category <= 8 ? families[category] : Family::Dress;
+}
+
+std::vector<std::string> takeOffShown(int category) {
+    if (category == 2) return names(Family::Shoes, 19);
+    if (category == 1 || category < 1 || category > 8) return {"Dress/dress_1", "Dress/dress_1_Back"};
+    return {};
+}
+
+int takeOffValue(int category) { return category == 1 || category < 1 || category > 8 ? 1 : 0; }
+
 bool show(SkeletonAnimation* skeleton, const std::string& name) { return setAlpha(skeleton, name, 1.0f); }
 bool hide(SkeletonAnimation* skeleton, const std::string& name) { return setAlpha(skeleton, name, 0.0f); }
 

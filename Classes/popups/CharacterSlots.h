@@ -59,6 +59,15 @@ int shoePair(int selectedShoose);
 // `selectedShoose`, level 4 the braid "ON_char_Hair/<selectedChotli>".
 std::vector<std::string> levelLook(int level, int selectedShoose, int selectedChotli);
 
+// The dress-up's categories, 1 dress, 2 shoes, 3 crown, 4 necklace,
+// 5 socks, 6 earrings, 7 bracelets, 8 bag: the family each one dresses,
+// and what taking its item off leaves: the slots then shown (the plain
+// dress with its back piece, shoe pair 19, else none) and the value its
+// choice global takes (1 for the dress, else 0). Outside 1..8: the dress.
+Family categoryFamily(int category);
+std::vector<std::string> takeOffShown(int category);
+int takeOffValue(int category);
+
 // Alpha 1 / 0 on the named slot; false (logged once) when the skeleton lacks it.
 bool show(engine::SkeletonAnimation* skeleton, const std::string& name);
 bool hide(engine::SkeletonAnimation* skeleton, const std::string& name);

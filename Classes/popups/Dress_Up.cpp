@@ -27,7 +27,6 @@
 #include "shell/Level_Screen.h"
 
 using namespace engine;
-using CharacterSlots::Family;
 
 WeakPtr<SettingPanel> sett12_call;
 
@@ -48,8 +47,6 @@ struct Category {
     std::vector<Point> bursts;
     int sparkle;  // 1..4, 0 none
     bool sparkleAtTap;
-    Family family;
-    int takeOffValue;  // what the global holds after a take-off
     // Pages as first..last thumbnail numbers.
     std::vector<std::pair<int, int>> pages;
     // Place of thumbnail n at index n (index 0 unused).
@@ -83,8 +80,6 @@ const std::vector<Category>& categories() {
                 {{411, 477}},
                 1,
                 false,
-                Family::Dress,
-                1,
                 pagesOf(2, 20, 4),
                 rowPlaces(20, 2, FourColumns, 97)};
         t[2] = {"shoes",
@@ -96,8 +91,6 @@ const std::vector<Category>& categories() {
                 {{384, 214}, {446, 214}},
                 2,
                 false,
-                Family::Shoes,
-                0,
                 pagesOf(1, 20, 3),
                 rowPlaces(20, 1, {181, 383, 586}, 127)};
         t[2].places[18] = {586, 110};
@@ -110,8 +103,6 @@ const std::vector<Category>& categories() {
                 {{421, 958}},
                 3,
                 false,
-                Family::Crown,
-                0,
                 {{1, 4}, {5, 8}, {9, 11}, {12, 15}},
                 {Parked,
                  {162, 97},
@@ -138,8 +129,6 @@ const std::vector<Category>& categories() {
                 {{411, 671}},
                 4,
                 false,
-                Family::Necklace,
-                0,
                 pagesOf(1, 10, 4),
                 rowPlaces(10, 1, FourColumns, 90)};
         t[5] = {"socks",
@@ -151,8 +140,6 @@ const std::vector<Category>& categories() {
                 {{413, 335}},
                 1,
                 false,
-                Family::Socks,
-                0,
                 pagesOf(1, 10, 4),
                 {Parked,
                  {162, 130},
@@ -174,8 +161,6 @@ const std::vector<Category>& categories() {
                 {{340, 762}, {513, 761}},
                 2,
                 false,
-                Family::Earrings,
-                0,
                 pagesOf(1, 16, 4),
                 rowPlaces(16, 1, FourColumns, 97)};
         t[7] = {"bracelets",
@@ -187,8 +172,6 @@ const std::vector<Category>& categories() {
                 {{322, 596}},
                 3,
                 false,
-                Family::Bracelets,
-                0,
                 pagesOf(1, 16, 4),
                 rowPlaces(16, 1, FourColumns, 97)};
         t[8] = {"bag",
@@ -200,8 +183,6 @@ const std::vector<Category>& categories() {
                 {{567, 432}},
                 4,
                 true,
-                Family::HandBag,
-                0,
                 pagesOf(1, 10, 4),
                 rowPlaces(10, 1, FourColumns, 97)};
         return t;
@@ -683,12 +664,9 @@ void Dress_Up::thumbnailTapped(int c, Ref* sender) {
 
     if (n == *cat.chosen) {
         // Take off: back to the plain dress or pair 19, else bare.
-        CharacterSlots::hideFamily(princessSkeleton, cat.family);
-        if (c == 1)
-            CharacterSlots::show(princessSkeleton,
-                                 std::vector<std::string>{"Dress/dress_1", "Dress/dress_1_Back"});
-        if (c == 2) CharacterSlots::showItem(princessSkeleton, Family::Shoes, 19);
-        *cat.chosen = cat.takeOffValue;
+        CharacterSlots::hideFamily(princessSkeleton, CharacterSlots::categoryFamily(c));
+        CharacterSlots::show(princessSkeleton, CharacterSlots::takeOffShown(c));
+        *cat.chosen = CharacterSlots::takeOffValue(c);
         for (int k = 1; k <= cat.items; ++k) stopWobble(thumbnail[c][k]);
         return;
     }
@@ -723,9 +701,9 @@ void Dress_Up::land(int c) {
     flyingItem[c]->setScale(0);
     flyingItem[c]->setVisible(false);
 
-    CharacterSlots::hideFamily(princessSkeleton, cat.family);
+    CharacterSlots::hideFamily(princessSkeleton, CharacterSlots::categoryFamily(c));
     if (c == 1) CharacterSlots::hide(princessSkeleton, "Dress/dress_1_Back");
-    CharacterSlots::showItem(princessSkeleton, cat.family, *cat.chosen);
+    CharacterSlots::showItem(princessSkeleton, CharacterSlots::categoryFamily(c), *cat.chosen);
 
     for (std::size_t i = 0; i < cat.bursts.size(); ++i) {
         ParticleSetup* burst = (i == 0 ? leftBurst : rightBurst).get();

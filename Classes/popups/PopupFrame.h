@@ -144,6 +144,8 @@ extern engine::WeakPtr<HintAnimation> Cloth_Hint;
 
 class PopupFrame : public engine::Layer {
 public:
+    // The values are kept by reference: pass a record that outlives the
+    // pop-up (popupValues() gives the classes' own, which live for good).
     explicit PopupFrame(const PopupValues& values) : values_(values) {}
 
     bool init() override;

@@ -14,9 +14,13 @@
 #include <type_traits>
 #include <vector>
 
+// The nodes that globals point at (held weakly).
+class Common_Ending_Story;
 class HintAnimation;
 class ParticleSetup;
+class Phase5_Common_Decoration_Screen;
 class SettingPanel;
+class Treatment_Bord;
 
 // The tag under which a pop-up layer is added to its scene.
 constexpr int PopupTag = 5000000;

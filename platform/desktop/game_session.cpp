@@ -1,5 +1,6 @@
 #include "game_session.h"
 
+
 #include <filesystem>
 
 #include "engine/audio/recording_audio.h"
@@ -13,9 +14,12 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/store/file_utils.h"
+#include "engine/store/settings.h"
 #include "gallery.h"
 #include "run_options.h"
+#include "shell/Common_Starting_Story.h"
 #include "shell/GameApp.h"
+#include "shell/Level_Screen.h"
 #include "shell/Globals.h"
 
 namespace desktop {
@@ -47,6 +51,8 @@ SessionConfig sessionConfig(const RunOptions& options, uint64_t defaultSeed) {
     c.language = options.language;
     c.pictures = options.pictures;
     c.emptyScene = options.emptyScene;
+    c.start = options.start;
+    c.startLevel = options.startLevel;
     return c;
 }
 
@@ -98,10 +104,31 @@ GameSession::~GameSession() {
 }
 
 void GameSession::start() {
+    // The launch flushes the settings several times: one write, at its end.
+    engine::Settings::beginFrame();
     if (config_.emptyScene)
         engine::Director::getInstance()->runWithScene(makeEmptyScene());
     else
         app_ = launchGame();
+    engine::Settings::endFrame();
+}
+
+bool GameSession::goToStart() {
+    if (config_.start.empty() || !app_) return false;
+    // What the level map and the story page set on the way in.
+    isMainScreen = false;
+    engine::Scene* scene = nullptr;
+    if (config_.start == "map") {
+        Which_Level = 0;
+        scene = Level_Screen::scene();
+    } else {
+        Which_Level = config_.start == "studio" ? 11 : config_.start == "dressup" ? 12 : config_.startLevel;
+        // The game's own table, so that a level's new scene is started here too.
+        scene = levelScene(Which_Level);
+    }
+    if (!scene) return false;
+    engine::Director::getInstance()->replaceScene(scene);
+    return true;
 }
 
 void GameSession::enterBackground() {

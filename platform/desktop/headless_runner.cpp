@@ -45,6 +45,7 @@ HeadlessRunner::HeadlessRunner(const RunOptions& options) : shots_(options.shots
     session_ = std::make_unique<GameSession>(sessionConfig(options, 1), nullptr);
     session_->start();
     frame();
+    if (session_->goToStart()) frame();
 }
 
 HeadlessRunner::~HeadlessRunner() {

@@ -34,6 +34,8 @@ const char* usageText() {
            "  --seconds N       headless: run N seconds of game time (no script; default 10)\n"
            "  --shots DIR       headless: a screenshot every second and at the end\n"
            "  --monkey N        headless: N seeded random events; fails on a crash or failed check\n"
+           "  --start WHERE     start in map, level N (1 to 10), studio or dressup, built as the\n"
+           "                    game builds it after the level map or the story page\n"
            "  --empty-scene     run an empty scene instead of the game\n";
 }
 
@@ -76,6 +78,21 @@ bool parseArguments(int argc, const char* const* argv, RunOptions& out, std::str
                 out.pictures = v;
             else
                 out.shots = v;
+        } else if (arg == "--start") {
+            if (!value(v)) return false;
+            if (v == "level") {
+                std::string_view n;
+                int level = 0;
+                if (!value(n) || !integer(n, level) || level < 1 || level > 10) {
+                    error = "--start level takes a level from 1 to 10";
+                    return false;
+                }
+                out.startLevel = level;
+            } else if (v != "map" && v != "studio" && v != "dressup") {
+                error = "--start takes map, level N, studio or dressup, not '" + std::string(v) + "'";
+                return false;
+            }
+            out.start = v;
         } else if (arg == "--seed") {
             uint64_t seed = 0;
             if (!value(v)) return false;
@@ -107,6 +124,10 @@ bool parseArguments(int argc, const char* const* argv, RunOptions& out, std::str
         }
     }
     if (!out.script.empty() || out.seconds || !out.shots.empty() || out.monkey) out.headless = true;
+    if (!out.start.empty() && out.emptyScene) {
+        error = "--start is a place in the game: not with --empty-scene";
+        return false;
+    }
     if (out.monkey && (!out.script.empty() || out.seconds)) {
         error = "--monkey runs on its own: not with --script or --seconds";
         return false;

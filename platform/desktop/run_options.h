@@ -17,6 +17,10 @@ struct RunOptions {
     // An empty scene with one listening layer instead of the game (the
     // monkey's own test).
     bool emptyScene = false;
+    // Where the game starts: "" the launch (splash, title), "map" the level
+    // map, "level" level `startLevel` (1 to 10), "studio", "dressup".
+    std::string start;
+    int startLevel = 0;
 
     // Headless run.
     bool headless = false;

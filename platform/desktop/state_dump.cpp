@@ -1,7 +1,5 @@
 #include "state_dump.h"
 
-#include "gallery.h"
-
 #include <charconv>
 #include <cmath>
 
@@ -16,6 +14,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/store/settings.h"
+#include "gallery.h"
 #include "shell/Globals.h"
 
 using nlohmann::json;

@@ -225,7 +225,9 @@ TEST_P(FrameBackTest, Cascade) {
     EXPECT_EQ(level->getChildByTag(PopupTag) != nullptr, c.popupLeft);
     EXPECT_EQ(level->layerOpen, c.layerLeft);
     EXPECT_EQ(plays("close.mp3"), c.closeSounds);
-    if (c.popup && !c.popupLeft) EXPECT_FALSE(P1_Back_Touch_Manage || isTreatment);
+    if (c.popup && !c.popupLeft) {
+        EXPECT_FALSE(P1_Back_Touch_Manage || isTreatment);
+    }
     runFor(2.0);
     EXPECT_EQ(screen(), c.expectScreen);
 }

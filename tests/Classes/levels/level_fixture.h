@@ -9,6 +9,9 @@
 
 #include "support/game/game_fixture.h"
 
+// Half a frame either way, plus one frame of scheduling slack.
+inline constexpr double kSlack = 1.5 / 60;
+
 class LevelTest : public mvtest::GameTest {
 protected:
     // Launches the game and runs the scene `make` builds; the level layer of class T, or null.

@@ -38,6 +38,33 @@ TEST(CharacterSlotsNames, FollowTheFamiliesWriting) {
     for (const auto& p : pairs) EXPECT_EQ(CharacterSlots::shoePair(p[0]), p[1]) << p[0];
 }
 
+TEST(CharacterSlotsNames, EachCategoryHasItsFamilyAndTakeOff) {
+    using F = CharacterSlots::Family;
+    const struct {
+        int category;
+        F family;
+        std::vector<std::string> shown;
+        int value;
+    } cases[] = {
+        {1, F::Dress, {"Dress/dress_1", "Dress/dress_1_Back"}, 1},
+        {2, F::Shoes, {"Shoes/Shose_R/Shose_R_19", "Shoes/Shose_L/Shose_L_19"}, 0},
+        {3, F::Crown, {}, 0},
+        {4, F::Necklace, {}, 0},
+        {5, F::Socks, {}, 0},
+        {6, F::Earrings, {}, 0},
+        {7, F::Bracelets, {}, 0},
+        {8, F::HandBag, {}, 0},
+        {0, F::Dress, {"Dress/dress_1", "Dress/dress_1_Back"}, 1},
+        {9, F::Dress, {"Dress/dress_1", "Dress/dress_1_Back"}, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CharacterSlots::categoryFamily(c.category), c.family) << c.category;
+        EXPECT_EQ(CharacterSlots::takeOffShown(c.category), c.shown) << c.category;
+        EXPECT_EQ(CharacterSlots::takeOffValue(c.category), c.value) << c.category;
+    }
+    EXPECT_EQ(CharacterSlots::lastNumber(F::HandBag), 11) << "the bag family has one more than the wardrobe";
+}
+
 class CharacterSlotsTest : public DressUpTest {};
 
 TEST_F(CharacterSlotsTest, EveryNameTheDressUpUsesIsOnThePrincess) {

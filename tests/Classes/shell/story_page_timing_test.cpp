@@ -33,8 +33,11 @@ protected:
     // The ending page of `level` over a level scene; its clock starts here.
     Common_Ending_Story* openEnding(int level) {
         launch();
-        Which_Level = level;
         runScene(Phase1::scene());
+        // Level 1's scene hosts every level's page: it sets Which_Level to 1
+        // itself, and its own opening ticks are over after 1.5 s.
+        Which_Level = level;
+        runFor(1.5);
         audio().clearCalls();
         opened_ = now();
         auto* page = Common_Ending_Story::create();

@@ -115,8 +115,9 @@ class EndingPageTest : public FrontTest, public ::testing::WithParamInterface<Na
 TEST_P(EndingPageTest, NarratesOverTheLevelAndReturnsToTheMap) {
     const Narration& n = GetParam();
     launch();
-    Which_Level = n.level;
     runScene(Phase1::scene());
+    // Level 1's scene hosts every level's page: it sets Which_Level to 1 itself.
+    Which_Level = n.level;
     const double opened = now();
     auto* page = Common_Ending_Story::create();
     layer<Phase1>()->addChild(page, 1000);

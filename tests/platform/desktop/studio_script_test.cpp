@@ -185,7 +185,8 @@ TEST_F(Gallery, CopiesEachPictureAsANewNumberedFile) {
 }
 
 TEST_F(Gallery, RefusesAMissingFileAndNamesOutsideTheWritableFolder) {
-    for (const char* name : {"Image_Save.png", "", "..", "../Image_Save.png", "sub/Image_Save.png", "/etc/passwd"}) {
+    for (const char* name :
+         {"Image_Save.png", "", "..", "../Image_Save.png", "sub/Image_Save.png", "/etc/passwd"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(desktop::copyToPictures(name));
     }

@@ -10,6 +10,10 @@
 // absolute path elsewhere or a ".." path component, is refused with one log
 // line and reads as missing.
 //
+// Only regular files are found: a folder, FIFO or device of a wanted name
+// reads as missing, and reads go through RegularFile (never blocking, each
+// with a cap). Nothing is ever opened by a name the lookup did not give.
+//
 // Missing files are not logged here: the caller knows what the file was for
 // and says so once.
 
