@@ -68,8 +68,12 @@ TEST_F(Level1Test, HornWakesTheHorseOnItsTimeline) {
     EXPECT_FALSE(level->isTouchEnabled());
     ASSERT_EQ(audio().callsOf("playEffect", "Horn_phase1.mp3").size(), 1u);
     const double landed = audio().callsOf("playEffect", "Horn_phase1.mp3")[0].t - 1.0 / 60;
-    EXPECT_TRUE(runUntil([&] { return level->horse()->getCurrent(1) &&
-                                      level->horse()->getCurrent(1)->getAnimationName() == "Sleeping_2"; }, 2));
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return level->horse()->getCurrent(1) &&
+                   level->horse()->getCurrent(1)->getAnimationName() == "Sleeping_2";
+        },
+        2));
     EXPECT_NEAR(now() - landed, 1.5, kSlack);
     EXPECT_TRUE(runUntil([&] { return plays("Panel Entry.mp3") == 1; }, 2));
     EXPECT_NEAR(now() - landed, 3.0, kSlack);
