@@ -16,6 +16,7 @@
 #include "kit/HintAnimation.h"
 #include "kit/ParticleSetup.h"
 #include "kit/RoundFadeTransition.h"
+#include "kit/SceneLeave.h"
 #include "kit/SettingPanel.h"
 #include "kit/SoundAction.h"
 #include "kit/Treatment_Bord.h"
@@ -57,14 +58,31 @@ bool LevelScene::beginOpening(const LevelValues& values) {
     values_ = values;
     setTouchEnabled(false);
     demoClass::VEYPromotion_ShowHomeScreenPopup(false);
+    if (!values_.kitLayersAfterVoice) addKitLayers();
 
+    GoogleAnalytics::sendScreen(std::string("morrowvale_") + values_.analyticsName);
+    demoClass::VEYPromotion_ShowHomeScreenPopup(false);
+
+    setKeypadEnabled(false);
+    scheduleOnce("keyPadTouch", [this](float) { keyPadTouch(); }, 3.0f);
+
+    if (values_.startVoice) play(values_.startVoice);
+    if (values_.kitLayersAfterVoice) addKitLayers();
+    return true;
+}
+
+void LevelScene::addKitLayers() {
     HintAnimation* hint = HintAnimation::create();
-    addChild(hint, values_.hintZ);
+    ParticleSetup* particles = ParticleSetup::create();
+    if (values_.kitLayersAfterVoice) {
+        addChild(particles, values_.particleZ);
+        addChild(hint, values_.hintZ);
+    } else {
+        addChild(hint, values_.hintZ);
+        addChild(particles, values_.particleZ);
+    }
     hint_ = hint;
     if (values_.hintGlobal) *values_.hintGlobal = hint;
-
-    ParticleSetup* particles = ParticleSetup::create();
-    addChild(particles, values_.particleZ);
     particles_ = particles;
     if (values_.particleGlobal) *values_.particleGlobal = particles;
 
@@ -74,23 +92,14 @@ bool LevelScene::beginOpening(const LevelValues& values) {
     if (!values_.withPrevious && settings->previousButton) settings->previousButton->setScale(0);
     settings_ = settings;
     if (values_.settingsGlobal) *values_.settingsGlobal = settings;
-
-    GoogleAnalytics::sendScreen(std::string("morrowvale_") + values_.analyticsName);
-    demoClass::VEYPromotion_ShowHomeScreenPopup(false);
-
-    setKeypadEnabled(false);
-    scheduleOnce(
-        "keyPadTouch", [this](float) { keyPadTouch(); }, 3.0f);
-
-    if (values_.startVoice) play(values_.startVoice);
-    return true;
 }
 
 void LevelScene::buildBackground(const char* image) {
     Sprite* bg = placeSprite(image, {384, 512}, true, this, 0);
     background_ = bg;
-    bg->runAction(
-        Sequence::create(DelayTime::create(1.0f), SoundAction::create("Tool entry.mp3", 0.45f), nullptr));
+    if (values_.backgroundSound)
+        bg->runAction(Sequence::create(DelayTime::create(1.0f), SoundAction::create(values_.backgroundSound, 0.45f),
+                                       nullptr));
 }
 
 void LevelScene::buildPanel() {
@@ -390,9 +399,9 @@ void LevelScene::keyBackClicked() {
 }
 
 void LevelScene::leaveForLevelMap() {
+    // Through SceneLeave: once, with every action and timer under the scene stopped.
+    if (!SceneLeave::start(this)) return;
     unscheduleAllSelectors();
-    stopAllActions();
-    setKeypadEnabled(false);
     Audio::instance().stopAllEffects();
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.5f, Level_Screen::scene()));
+    SceneLeave::replace(this, [] { return RoundFadeTransition::create(1.5f, Level_Screen::scene()); });
 }

@@ -77,7 +77,11 @@ struct LevelValues {
     int hintZ = 15;
     int particleZ = 30;
     int settingsZ = 20;
-    float firstTouch = 0.3f;  // finishOpening's touch lock
+    float firstTouch = 0.3f;          // finishOpening's touch lock
+    // The kitchen: the start voice first, then particles, hint and fan.
+    bool kitLayersAfterVoice = false;
+    // What the background plays 1.0 s in, for 0.45 s (null: nothing).
+    const char* backgroundSound = "Tool entry.mp3";
 
     // The level's globals for its particle layer, open board and ending story.
     engine::WeakPtr<ParticleSetup>* particleGlobal = nullptr;
@@ -240,10 +244,11 @@ protected:
     // An in-scene layer closed by the back key: true when one was open.
     virtual bool closeInSceneLayer() { return false; }
     // Timers and actions stopped, back key off, every effect stopped, and a
-    // 1.5 s round fade to the level map.
+    // 1.5 s round fade to the level map (once: SceneLeave).
     void leaveForLevelMap();
 
 private:
+    void addKitLayers();
     void startCompletion();
 
     LevelValues values_;

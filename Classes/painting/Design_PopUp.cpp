@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "kit/DesignSprite.h"
 #include "kit/GoogleAnalytics.h"
 #include "painting/PaintToolShell.h"
 #include "shell/Globals.h"
@@ -51,12 +52,13 @@ bool Design_PopUp::init() {
     addChild(dimBackground.get());
 
     contentLayer = RefPtr<engine::Layer>(engine::Layer::create());
+    if (!contentLayer) return false;
     contentLayer->setContentSize(engine::Size(768 * designFactorX(), 1024 * designFactorY()));
     addChild(contentLayer.get());
     contentLayer->setScale(0);
 
-    frameSprite = makeSprite("Paint_Poup.png", {384, 512}, 1);
-    frameSprite->setScale(designFactorX(), designFactorY());
+    frameSprite = engine::RefPtr<Sprite>(designSprite("Paint_Poup.png", {384, 512}));
+    if (!frameSprite) frameSprite = PaintToolShell::part("Paint_Poup.png");
     contentLayer->addChild(frameSprite.get());
     closeButton = makeSprite("Paint_Close.png", {665, 881}, u);
     contentLayer->addChild(closeButton.get());

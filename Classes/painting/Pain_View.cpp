@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "kit/DesignSprite.h"
 #include "kit/GoogleAnalytics.h"
 #include "kit/ParticleSetup.h"
 #include "kit/demoClass.h"
@@ -113,6 +114,7 @@ bool Pain_View::init() {
     dimBackground->setScale(1.2f * designFactorX(), 1.2f * designFactorY());
     addChild(dimBackground.get());
     contentLayer = RefPtr<engine::Layer>(engine::Layer::create());
+    if (!contentLayer) return giveUp();
     contentLayer->setContentSize(engine::Size(768 * designFactorX(), 1024 * designFactorY()));
     addChild(contentLayer.get());
     paintBoard = placed("Paint_Playarea.png", {kBoardAt.x, kBoardAt.y}, u);
@@ -127,14 +129,14 @@ bool Pain_View::init() {
     } else {
         engine::log("Pain_View: no board canvas, strokes are not kept");
     }
-    frameSprite = placed("Paint_Poup1.png", {384, 512}, 1);
-    frameSprite->setScale(designFactorX(), designFactorY());
+    frameSprite = RefPtr<Sprite>(designSprite("Paint_Poup1.png", {384, 512}));
+    if (!frameSprite) frameSprite = part("Paint_Poup1.png");
     contentLayer->addChild(frameSprite.get());
     closeButton = placed("Paint_Close.png", {107, 881}, u);
     contentLayer->addChild(closeButton.get());
     doneButton = placed("Paint_done.png", {665, 881}, u);
     contentLayer->addChild(doneButton.get());
-    buildShell(popupLayout(), contentLayer.get(), Point(367, 860));
+    if (!buildShell(popupLayout(), contentLayer.get(), Point(367, 860))) return giveUp();
     // 5
     Pancil_effect();
     // 6
@@ -173,6 +175,13 @@ void Pain_View::onExit() {
     isPaintPopUp = false;
     multiTouchOff();
     GameLayer::onExit();
+}
+
+bool Pain_View::giveUp() {
+    // Never added to a scene: take back what the initialisation switched on.
+    isPaintPopUp = false;
+    multiTouchOff();
+    return false;
 }
 
 void Pain_View::multiTouchOff() {

@@ -71,6 +71,7 @@ private:
     void exitThen(bool withHook);
     void stroke(engine::Point current, engine::Point previous);
     void multiTouchOff();
+    bool giveUp();
     bool multiTouchOn_ = false;
     bool touchOnControl_ = false;
     bool hostMissingLogged_ = false;

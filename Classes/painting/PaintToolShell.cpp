@@ -49,7 +49,7 @@ engine::Label* dialogLabel(const std::string& key) {
 
 }  // namespace
 
-void PaintToolShell::buildShell(const ShellLayout& layout, Node* holder, Point closeModeAt) {
+bool PaintToolShell::buildShell(const ShellLayout& layout, Node* holder, Point closeModeAt) {
     layout_ = layout;
     const float u = designFactorUniform();
     maxStickerScale = layout.maxStickerScale * u;
@@ -71,7 +71,7 @@ void PaintToolShell::buildShell(const ShellLayout& layout, Node* holder, Point c
         toolButtons[i]->addChild(toolIcons[i].get());
     }
 
-    buildTrays(holder);
+    if (!buildTrays(holder)) return false;
 
     nextButton = part("Paint_Next.png");
     nextButton->setPosition(designPoint(674, layout.arrowY));
@@ -91,13 +91,18 @@ void PaintToolShell::buildShell(const ShellLayout& layout, Node* holder, Point c
 
     buildDialog();
     pulseTabIcon();
+    return true;
 }
 
-void PaintToolShell::buildTrays(Node* holder) {
+bool PaintToolShell::buildTrays(Node* holder) {
     const float u = designFactorUniform();
     pencilTray = RefPtr<engine::Layer>(engine::Layer::create());
     potTray = RefPtr<engine::Layer>(engine::Layer::create());
     stickerTray = RefPtr<engine::Layer>(engine::Layer::create());
+    if (!pencilTray || !potTray || !stickerTray) {
+        engine::log("painting: the trays could not be made");
+        return false;
+    }
     engine::Layer* trays[3] = {pencilTray.get(), potTray.get(), stickerTray.get()};
     for (int t = 0; t < 3; ++t) {
         trays[t]->setContentSize(engine::Size(768 * designFactorX(), 1024 * designFactorY()));
@@ -147,6 +152,7 @@ void PaintToolShell::buildTrays(Node* holder) {
         stickerButtons[i]->setScale(i <= 5 ? u : 0);
         stickerTray->addChild(stickerButtons[i].get());
     }
+    return true;
 }
 
 void PaintToolShell::buildDialog() {

@@ -68,7 +68,8 @@ public:
     // the dimmer and the clear-all dialog. `holder` receives the tool bar,
     // trays, arrows and close-mode button (this layer or a content layer of
     // it); the dimmer, dialog and stickers are this layer's own children.
-    void buildShell(const ShellLayout& layout, engine::Node* holder, engine::Point closeModeAt);
+    // False (logged) when a tray layer cannot be made: the user's init fails.
+    bool buildShell(const ShellLayout& layout, engine::Node* holder, engine::Point closeModeAt);
 
     // --- trays
     // Shows the tray of currentTab on page 1.
@@ -182,7 +183,7 @@ protected:
     int itemCount(int tab) const;
 
 private:
-    void buildTrays(engine::Node* holder);
+    bool buildTrays(engine::Node* holder);
     void buildDialog();
     void popIn(engine::Node* node);
     void showPage();

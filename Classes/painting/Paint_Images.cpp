@@ -128,7 +128,7 @@ bool Paint_Images::init() {
         engine::log("Paint_Images: no canvas, the picture cannot be coloured");
     }
     // 7, 8 (and the close-mode button and dialog of 9)
-    buildShell(studioLayout(), this, Point(695, 840));
+    if (!buildShell(studioLayout(), this, Point(695, 840))) return false;
     // 9
     cameraButton = placed("p11_Camera.png", {40, 880}, 0.5f * u);
     addChild(cameraButton.get(), 100);

@@ -14,10 +14,11 @@
 #include <type_traits>
 #include <vector>
 
-// The kit layers that level globals point at (held weakly).
+// The nodes that globals point at (held weakly).
 class Common_Ending_Story;
 class HintAnimation;
 class ParticleSetup;
+class Phase5_Common_Decoration_Screen;
 class SettingPanel;
 class Treatment_Bord;
 

@@ -163,7 +163,9 @@ void fitToWindow(SDL_Window* window, engine::Renderer& renderer) {
 // unplugged, the window can no longer be drawn): there is nobody to draw
 // for, so the settings are written and the program ends at once.
 [[noreturn]] void displayLost(const char* why) {
+    // Written now even if the loss is noticed in the middle of a frame.
     engine::Settings::getInstance()->flush();
+    engine::Settings::writePending();
     std::fprintf(stderr, "morrowvale: the display went away (%s); settings saved, exiting\n", why);
     std::fflush(stderr);
     // No teardown: every call into the window system would fail or wait.
@@ -340,6 +342,7 @@ int runWindow(const RunOptions& options) {
         }
     }
     engine::Settings::getInstance()->flush();
+    engine::Settings::writePending();
     renderer.reset();
 #if defined(__SANITIZE_ADDRESS__)
     // The game is gone: check for its leaks now, before SDL unloads the GL
