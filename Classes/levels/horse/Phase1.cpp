@@ -142,6 +142,11 @@ bool Phase1::propBegan(Point p) {
     Sprite* h = horn();
     if (!h || !h->boundingBox().containsPoint(p)) return false;
     play("tap button_phase1.mp3");
+    if (h->getNumberOfRunningActions() > 0) {
+        // Taken while it slides in: its resting place is home, and the slide stops pulling it.
+        h->stopAllActions();
+        h->setPosition(designPoint(125, 492));
+    }
     hornHome_ = h->getPosition();
     hornInHand_ = true;
     if (HintAnimation* hint = this->hint()) hint->HideHint();

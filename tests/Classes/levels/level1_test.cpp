@@ -93,6 +93,19 @@ TEST_F(Level1Test, HornWakesTheHorseOnItsTimeline) {
     EXPECT_EQ(plays("Horse_Happy.mp3"), 1u);
 }
 
+TEST_F(Level1Test, AHornTakenWhileItSlidesInGoesHomeToItsPlace) {
+    Phase1* level = level1();
+    runFor(1.3);
+    ASSERT_GT(level->horn()->getNumberOfRunningActions(), 0u);
+    touchDown(middleOf(level->horn()));
+    ASSERT_TRUE(level->hornInHand());
+    touchMove({300, 300});
+    runFor(0.5);
+    EXPECT_EQ(level->horn()->getPosition(), Point(310, 330)) << "in the finger, not pulled by the slide";
+    touchUp({300, 300});
+    EXPECT_EQ(onScreen(level->horn()), Point(125, 492));
+}
+
 TEST_F(Level1Test, BoardSetsOnlyTheLevelOneGuard) {
     Phase1* level = level1Tools();
     runFor(1.0);
