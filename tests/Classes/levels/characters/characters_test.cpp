@@ -363,3 +363,126 @@ TEST_F(CharacterLevelTest, LevelSixDriesInTenWholeStepsHalfASecondApart) {
     EXPECT_TRUE(p6->dragging) << "the finger is still down";
     touchUp(grip);
 }
+
+// --- level 2's own
+
+class LevelTwoTest : public CharacterLevelTest {
+protected:
+    Phase_2* openAwake() {
+        auto* level = dynamic_cast<Phase_2*>(open(Phase_2::scene));
+        if (!level) return nullptr;
+        runFor(3.1);
+        level->Sleep_TO_WackUp();
+        runFor(2.0);
+        return level;
+    }
+    float slotAlpha(Phase_2* level, const char* slot) { return level->girl()->findSlot(slot)->color.a; }
+};
+
+TEST_F(LevelTwoTest, ABucketDroppedAwayFliesBackAndTheHandHintStartsAgain) {
+    auto* level = dynamic_cast<Phase_2*>(open(Phase_2::scene));
+    ASSERT_NE(level, nullptr);
+    runFor(7.6);
+    ASSERT_EQ(level->bucket->getPosition(), designPoint(137, 518));
+    drag(designPoint(137, 518), designPoint(650, 300));
+    runFor(0.5);
+    EXPECT_EQ(level->bucket->getPosition(), designPoint(137, 518));
+    EXPECT_EQ(level->bucketShadow->getOpacity(), 255);
+    EXPECT_FALSE(level->toolsIn) << "she sleeps on";
+    EXPECT_EQ(audio().countOf("playEffect", "put sound.mp3"), 1u);
+}
+
+TEST_F(LevelTwoTest, DryingChangesLookAfterStepsFourAndSevenAndEndsAtTen) {
+    Phase_2* level = openAwake();
+    ASSERT_NE(level, nullptr);
+    const engine::Point grip = level->hair->getPosition() - designPoint(200, 60);
+    touchDown(designPoint(75, 343));
+    for (int f = 0; f < 60 * 7 && !level->columnDone(4); ++f) {
+        touchMove(grip + engine::Point(f % 2 ? 2 : -2, 0));
+        if (level->dryerSteps == 4) {
+            EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet1"), 0);
+            EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet2"), 1);
+        }
+        if (level->dryerSteps == 7) EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet2"), 0);
+    }
+    touchUp(grip);
+    EXPECT_EQ(level->dryerSteps, 10);
+    EXPECT_TRUE(level->columnDone(4));
+    EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet3"), 0);
+    // A happy moment resets her pose: the hair stays dry.
+    level->Happy_EXP();
+    EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet3"), 0);
+    EXPECT_EQ(slotAlpha(level, "Z"), 0) << "the sleep letters stay hidden once she is awake";
+}
+
+TEST_F(LevelTwoTest, PlateThreeTakesFourBitesTheOthersThree) {
+    for (int plate : {1, 3}) {
+        Phase_2* level = openAwake();
+        ASSERT_NE(level, nullptr);
+        Selected_Plate = plate;
+        level->Food_Change();
+        const int bites = plate == 3 ? 4 : 3;
+        for (int n = 1; n <= bites; ++n) {
+            EXPECT_FALSE(level->columnDone(2)) << "plate " << plate << " bite " << n;
+            engine::Sprite* item = level->food[plate][n].get();
+            drag(item->getPosition(), level->mouth->getPosition() - designPoint(0, 50));
+            runFor(0.6);
+        }
+        EXPECT_TRUE(level->columnDone(2)) << plate;
+        EXPECT_EQ(level->eatenCount, bites);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(LevelTwoTest, SixPiecesOfDirtCompleteTheTaskWhetherPlatedOrDropped) {
+    Phase_2* level = openAwake();
+    ASSERT_NE(level, nullptr);
+    const engine::Point tipOffset = designPoint(150, -160);
+    for (int j = 1; j <= 6; ++j) {
+        const engine::Point at = level->dirtTargets[j]->getPosition() - tipOffset;
+        touchDown(designPoint(75, 180));
+        touchMove(at);
+        EXPECT_TRUE(level->holding) << j;
+        if (j % 2) {
+            runFor(0.3);
+            touchMove(designPoint(621, 548) - tipOffset);
+            EXPECT_FALSE(level->holding) << "put in the plate";
+        }
+        touchUp(at);  // even pieces fall off the screen
+        runFor(0.6);
+    }
+    EXPECT_EQ(level->pickedCount, 6);
+    EXPECT_TRUE(level->columnDone(5));
+    EXPECT_EQ(logCount("Pick_durt_IDX="), 6u);
+}
+
+TEST_F(LevelTwoTest, HappyMomentsStopOnceTheEndingBegan) {
+    Phase_2* level = openAwake();
+    ASSERT_NE(level, nullptr);
+    for (int k = 1; k <= 5; ++k) level->credit(k);
+    level->Treatment_Bord_done();
+    ASSERT_TRUE(level->ending());
+    EXPECT_TRUE(level->girl()->getCurrent(1)->getLoop()) << "happy, looping";
+    level->Happy_EXP();
+    EXPECT_TRUE(level->girl()->getCurrent(1)->getLoop()) << "a late task keeps her happy loop";
+    EXPECT_EQ(slotAlpha(level, "Dress/dress_1"), 1) << "the finished dress after the reset";
+    EXPECT_EQ(level->twin()->findSlot("Dress/dress_1")->color.a, 1);
+}
+
+TEST_F(LevelTwoTest, ThirdStitchOpensThePaintingPopUpAndThePatternToolTakesSlotOne) {
+    Phase_2* level = openAwake();
+    ASSERT_NE(level, nullptr);
+    for (int j = 1; j <= 3; ++j) level->Cloth_Strech_issue(j);
+    runFor(1.05);
+    EXPECT_EQ(findByClass<Pain_View>(level), nullptr);
+    runFor(0.2);
+    ASSERT_NE(findByClass<Pain_View>(level), nullptr);
+    EXPECT_TRUE(isPaintPopUp);
+    EXPECT_EQ(level->toolIcon(6)->getPosition(), designPoint(75, 815));
+    // Closed by the back key: the pattern tool stays for another try.
+    back();
+    EXPECT_FALSE(isPaintPopUp);
+    EXPECT_EQ(level->toolIcon(6)->getPosition(), designPoint(75, 815));
+    EXPECT_FALSE(level->columnDone(1));
+}
