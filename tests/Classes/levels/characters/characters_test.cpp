@@ -486,3 +486,39 @@ TEST_F(LevelTwoTest, ThirdStitchOpensThePaintingPopUpAndThePatternToolTakesSlotO
     EXPECT_EQ(level->toolIcon(6)->getPosition(), designPoint(75, 815));
     EXPECT_FALSE(level->columnDone(1));
 }
+
+TEST_F(CharacterLevelTest, TheMaskKeepsThePictureUnderItInACanvasOfItsSize) {
+    launch();
+    PaintedSurface surface(2);
+    auto* picture = engine::Sprite::create("LYRImage_Save.png");  // a placeholder box is enough
+    auto* mask = engine::Sprite::create("p2_main_tableGray.png");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(mask, nullptr);
+    mask->setPosition({366, 135});
+    engine::Sprite* result = surface.maskedSpriteWithSprite(picture, mask, 0, 0);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(surface.maskSaved());
+    EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(writablePath() + "Photo_click_2.png"));
+    EXPECT_EQ(result->getContentSize().width, mask->getContentSize().width);
+    EXPECT_EQ(result->getPosition(), engine::Point(366, 135));
+    EXPECT_EQ(mask->getPosition(), engine::Point(366, 135));
+    EXPECT_EQ(picture->getPosition(), engine::Point(366, 135));
+    EXPECT_TRUE(result->isFlipY());
+}
+
+TEST_F(CharacterLevelTest, LevelSixsBackKeyClosesThePaintingPopUpEvenOverACapturedPicture) {
+    CharacterLevel* level = open(Phase_6::scene);
+    auto* p6 = dynamic_cast<Phase_6*>(level);
+    ASSERT_NE(p6, nullptr);
+    runFor(3.1);
+    p6->Open_Paint_PopUp();
+    ASSERT_NE(findByClass<Pain_View>(level), nullptr);
+    EXPECT_TRUE(isPaintPopUp);
+    ISCapture = true;
+    back();
+    EXPECT_EQ(findByClass<Pain_View>(level), nullptr) << "level 6 has no ISCapture guard";
+    EXPECT_FALSE(ISCapture) << "the pop-up clears it as it goes";
+    EXPECT_GE(host().count("multitouchoff"), 1u) << "and multi-touch with it";
+    EXPECT_FALSE(isPaintPopUp);
+    EXPECT_EQ(p6->toolIcon(6)->getPosition(), designPoint(75, 180)) << "the pattern tool waits in slot 3";
+}
