@@ -8,11 +8,13 @@
 #include <engine/store/file_utils.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "kit/GameLayer.h"
 #include "kit/GameSkeleton.h"
 #include "kit/HintAnimation.h"
 #include "kit/ParticleSetup.h"
@@ -39,6 +41,11 @@ struct LevelCase {
 };
 
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+
+engine::Point middleOf(const engine::Node* node) {
+    const engine::Rect box = node->boundingBox();
+    return {box.getMidX(), box.getMidY()};
+}
 
 const std::vector<LevelCase>& cases() {
     static const std::vector<LevelCase> table = {
@@ -521,4 +528,72 @@ TEST_F(CharacterLevelTest, LevelSixsBackKeyClosesThePaintingPopUpEvenOverACaptur
     EXPECT_GE(host().count("multitouchoff"), 1u) << "and multi-touch with it";
     EXPECT_FALSE(isPaintPopUp);
     EXPECT_EQ(p6->toolIcon(6)->getPosition(), designPoint(75, 180)) << "the pattern tool waits in slot 3";
+}
+
+// --- group B's half of the frame, on a fixture scene with level 9's numbers
+
+namespace {
+class GroupBScene : public GameLayer<GroupBScene, CharacterLevel> {
+public:
+    bool init() override {
+        CharacterValues v;
+        v.level = 9;
+        v.group = CharacterGroup::B;
+        v.analyticsName = "GroupBScene";
+        v.startVoice = "STARTING VOCAL9.mp3";
+        v.particles = &particles[0];
+        v.particleCount = 5;
+        v.hints = &hints[0];
+        v.hintCount = 5;
+        v.touchGuards = {&isTreatment};
+        v.backFlags = {&isClothPopUp, &isLiceOpen, &isInjurtyPopUp, &isTreatment};
+        v.endingVoice = "IN THE END9.mp3";
+        v.handOverAfter = 4.0f;
+        if (!openCharacterLevel(v)) return false;
+        buildBoardButton();
+        finishCharacterOpening();
+        return true;
+    }
+    std::array<engine::WeakPtr<ParticleSetup>, 5> particles{};
+    std::array<engine::WeakPtr<HintAnimation>, 5> hints{};
+};
+}  // namespace
+
+TEST_F(CharacterLevelTest, GroupBOpensTheBoardAfterASqueezeAndEndsOnceInToolPanelOut) {
+    auto* level = dynamic_cast<GroupBScene*>(open(GroupBScene::scene));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->boardButtonSprite()->getPosition(), designPoint(715, 59));
+    EXPECT_EQ(level->particleLayer(5)->getZOrder(), 100);
+    EXPECT_EQ(level->hintLayer(5)->getZOrder(), 100);
+    EXPECT_EQ(audio().countOf("playEffect", "STARTING VOCAL9.mp3"), 0u);
+    runFor(0.55);
+    EXPECT_EQ(audio().countOf("playEffect", "STARTING VOCAL9.mp3"), 1u) << "StartPhaseVocal at 0.5 s";
+
+    tap(middleOf(level->boardButtonSprite()));
+    EXPECT_TRUE(isTreatment) << "set at the touch";
+    EXPECT_EQ(level->getChildByTag(PopupTag), nullptr);
+    runFor(0.25);
+    engine::Node* board = level->getChildByTag(PopupTag);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getZOrder(), 1000);
+    board->removeFromParent();
+    isTreatment = false;
+
+    for (int k = 1; k <= 4; ++k) level->credit(k);
+    level->scheduleToolPanelOut();
+    runFor(1.1);
+    EXPECT_FALSE(level->ending()) << "a column short";
+    level->credit(5);
+    level->scheduleToolPanelOut();
+    level->scheduleToolPanelOut();
+    runFor(1.1);
+    EXPECT_TRUE(level->ending());
+    level->scheduleToolPanelOut();
+    runFor(1.1);
+    EXPECT_EQ(audio().countOf("playEffect", "IN THE END9.mp3"), 1u);
+    runFor(3.0);
+    Dress_Up* d = findByClass<Dress_Up>(level);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->getZOrder(), 1000);
+    EXPECT_FALSE(level->isTouchEnabled());
 }
