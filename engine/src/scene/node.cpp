@@ -140,10 +140,16 @@ bool Node::hasDescendant(const Node* maybe) const {
     return false;
 }
 
-AffineTransform Node::nodeToParentTransform() const {
-    float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
-    float cs = std::cos(rad), sn = std::sin(rad);
-    AffineTransform t;
+void Node::updateTransform() const {
+    transformDirty_ = false;
+    // Most nodes are not turned: the sine and cosine of 0 are exact.
+    float cs = 1, sn = 0;
+    if (rotation_ != 0) {
+        float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
+    AffineTransform& t = localTransform_;
     t.a = scaleX_ * cs;
     t.b = -scaleX_ * sn;
     t.c = scaleY_ * sn;
@@ -152,7 +158,6 @@ AffineTransform Node::nodeToParentTransform() const {
     Point pos = ignoreAnchor_ ? position_ + ap : position_;
     t.tx = pos.x - (t.a * ap.x + t.c * ap.y);
     t.ty = pos.y - (t.b * ap.x + t.d * ap.y);
-    return t;
 }
 
 AffineTransform Node::nodeToWorldTransform() const {
