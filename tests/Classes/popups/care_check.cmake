@@ -171,26 +171,6 @@ if(NOT done EQUAL 1)
   fail("Treatment_Donetool[1][4] is ${done}; expected 1")
 endif()
 
-# Level 2: laces, then food.
-walk(Phase_2 Cloth_Fit_Popup isClothPopUp 04-laces-open 05-laces-done 05-laces-done "Phase_2::Change_Cloth"
-     ${entry} "LET'S TIGHTEN THE STRAINS OF THE DRESS .mp3" "thread tap.mp3" ${exit})
-walk(Phase_2 Food_PopUp isFoodPopUp 06-food-open 07-food-done 07-food-done "Phase_2::Food_Change"
-     ${entry} "LET'S SELECT SOME FOOD FOR ANNA .mp3" "tap button.mp3" "Tool entry.mp3" "particle 1.mp3" ${exit})
-open(07-food-done)
-expect_global(Selected_Plate 1)
-
-# Level 3: shoes, then the wound (its callback at the moment it is clean).
-walk(Phase_3 Shoose_PopUp isShoosePopUp 08-shoes-open 09-shoes-done 09-shoes-done "Phase_3::Shoose_Change"
-     ${entry} "SELECT A FOOT WARE .mp3" "tap button.mp3" "Tool entry.mp3" "particle 1.mp3" ${exit})
-open(09-shoes-done)
-expect_global(Selected_Shoose 1)
-walk(Phase_3 Injury_PopUp isInjurtyPopUp 10-wound-open 11-wound-clean 11-wound-gone "Phase_3::Injury_Remove"
-     ${entry} "tap button.mp3" "cotton rub.mp3" "particle 1.mp3")
-open(11-wound-clean)
-expect_tagged(Phase_3 Injury_PopUp)
-open(11-wound-gone)
-expect_played(${t0} ${exit})
-
 # Level 4: make-up (lips 2, blush 1; the scene called at the press), then the braid.
 walk(Phase_4 Mack_Up isMakeupOpen 12-makeup-open 13-makeup-done 14-makeup-gone "Phase_4::Show_Makeup"
      ${entry} "MAKE OVER TIME .mp3" "tap button.mp3" "Sparkle 1.mp3" "Sparkle 2.mp3")

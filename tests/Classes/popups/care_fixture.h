@@ -48,11 +48,21 @@ public:
         engine::logbook::clear();
         return layer;
     }
+    // The pop-up added to the level's scene as its opener adds it (flag set,
+    // z, PopupTag): for levels whose tools open it by a drag.
+    template <class L, class P>
+    P* add(int which, int z, bool* flag) {
+        L* scene = level<L>(which);
+        *flag = true;
+        P* p = P::create();
+        scene->addChild(p, z, PopupTag);
+        return p;
+    }
     template <class P>
     P* popup() const {
-        return dynamic_cast<P*>(runningScene()->getChildren().front()->getChildByTag(PopupTag));
+        P* p = findByClass<P>(runningScene());
+        return p && p->getTag() == PopupTag ? p : nullptr;
     }
-    bool stillOpen() const { return runningScene()->getChildren().front()->getChildByTag(PopupTag) != nullptr; }
 
     // Where a node is on the screen (its centre).
     static engine::Point onScreen(engine::Node* n) {

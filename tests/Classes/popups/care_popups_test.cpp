@@ -35,6 +35,11 @@ std::function<PopupFrame*(CarePopupTest&)> opener(int level, void (L::*open)()) 
     };
 }
 
+template <class L, class P>
+std::function<PopupFrame*(CarePopupTest&)> adder(int level, int z, bool* flag) {
+    return [level, z, flag](CarePopupTest& t) -> PopupFrame* { return t.template add<L, P>(level, z, flag); };
+}
+
 }  // namespace
 
 class CareEndTest : public CarePopupTest, public ::testing::WithParamInterface<EndCase> {
@@ -77,23 +82,23 @@ auto makeup = [](CarePopupTest& t, PopupFrame* p) {
 INSTANTIATE_TEST_SUITE_P(
     Popups, CareEndTest,
     ::testing::Values(
-        EndCase{"laces2", opener<Phase_2, Cloth_Fit_Popup>(2, &Phase_2::Open_Cloth_PopUp), laces, &isClothPopUp,
+        EndCase{"laces2", adder<Phase_2, Cloth_Fit_Popup>(2, 2000, &isClothPopUp), laces, &isClothPopUp,
                 "Phase_2::Change_Cloth", 1.5, 1.5, 1.5},
         EndCase{"laces9", opener<Phase_9, Cloth_Fit_Popup>(9, &Phase_9::ClothOpen), laces, &isClothPopUp,
                 "Phase_9::Done_ClothFit", 1.5, 1.5, 1.5},
-        EndCase{"food2", opener<Phase_2, Food_PopUp>(2, &Phase_2::Open_Food_PopUp), food, &isFoodPopUp,
+        EndCase{"food2", adder<Phase_2, Food_PopUp>(2, 2000, &isFoodPopUp), food, &isFoodPopUp,
                 "Phase_2::Food_Change", 1.5, 1.5, 1.5},
         EndCase{"food10", opener<Phase_10, Food_PopUp>(10, &Phase_10::FoodOpen), food, &isFoodPopUp,
                 "Phase_10::Food_Change", 1.5, 1.5, 1.5},
-        EndCase{"shoes3", opener<Phase_3, Shoose_PopUp>(3, &Phase_3::Open_Shoose_PopUp), shoes, &isShoosePopUp,
+        EndCase{"shoes3", adder<Phase_3, Shoose_PopUp>(3, 2000, &isShoosePopUp), shoes, &isShoosePopUp,
                 "Phase_3::Shoose_Change", 1.5, 1.5, 1.5},
-        EndCase{"shoes6", opener<Phase_6, Shoose_PopUp>(6, &Phase_6::Open_Shoose_PopUp), shoes, &isShoosePopUp,
+        EndCase{"shoes6", adder<Phase_6, Shoose_PopUp>(6, 2000, &isShoosePopUp), shoes, &isShoosePopUp,
                 "Phase_6::Shoose_Change", 1.5, 1.5, 1.5},
-        EndCase{"shoes_on_level_1", opener<Phase_6, Shoose_PopUp>(1, &Phase_6::Open_Shoose_PopUp), shoes,
+        EndCase{"shoes_on_level_1", adder<Phase_3, Shoose_PopUp>(1, 2000, &isShoosePopUp), shoes,
                 &isShoosePopUp, nullptr, 1.5, 1.5, 1.5},
-        EndCase{"wound3", opener<Phase_3, Injury_PopUp>(3, &Phase_3::Open_Injury_PopUp), wound, &isInjurtyPopUp,
+        EndCase{"wound3", adder<Phase_3, Injury_PopUp>(3, 2000, &isInjurtyPopUp), wound, &isInjurtyPopUp,
                 "Phase_3::Injury_Remove", 0, 1.5, 1.5},
-        EndCase{"wound6", opener<Phase_6, Injury_PopUp>(6, &Phase_6::Open_Injury_PopUp), wound, &isInjurtyPopUp,
+        EndCase{"wound6", adder<Phase_6, Injury_PopUp>(6, 2000, &isInjurtyPopUp), wound, &isInjurtyPopUp,
                 "Phase_6::Injury_Remove", 0, 1.5, 1.5},
         EndCase{"wound9", opener<Phase_9, Injury_PopUp>(9, &Phase_9::InjuryOpen), wound, &isInjurtyPopUp,
                 "Phase_9::Done_Injury", 0, 1.5, 1.5},
@@ -345,7 +350,7 @@ TEST_F(CarePopupTest, GermsSquashTheLowestLiveOneAndCheckOnce) {
 // --- laces
 
 TEST_F(CarePopupTest, LacesSearchInOrderOneTapAtATime) {
-    level<Phase_2>(2)->Open_Cloth_PopUp();
+    level<Phase_9>(9)->ClothOpen();
     auto* p = popup<Cloth_Fit_Popup>();
     runFor(1.1);
     // Lace 1's area over lace 2's: lace 2 is searched first.
@@ -367,7 +372,7 @@ TEST_F(CarePopupTest, LacesSearchInOrderOneTapAtATime) {
     runFor(0.25);
     EXPECT_FALSE(p->isTouchEnabled());
     runFor(1.5);
-    EXPECT_EQ(logged("Phase_2::Change_Cloth"), 1u);
+    EXPECT_EQ(logged("Phase_9::Done_ClothFit"), 1u);
 }
 
 // --- shoes and food
@@ -389,11 +394,10 @@ TEST_F(CarePopupTest, DragAndPlaceEndsAndRefusesAgain) {
         SCOPED_TRACE(c.name);
         DragPlace* p = nullptr;
         if (c.food) {
-            level<Phase_2>(2)->Open_Food_PopUp();
+            level<Phase_10>(10)->FoodOpen();
             p = popup<Food_PopUp>();
         } else {
-            level<Phase_3>(3)->Open_Shoose_PopUp();
-            p = popup<Shoose_PopUp>();
+            p = add<Phase_9, Shoose_PopUp>(3, 1000, &isShoosePopUp);
         }
         runFor(1.1);
         tap(onScreen(p->base[c.base - 1].get()));
@@ -422,7 +426,7 @@ TEST_F(CarePopupTest, DragAndPlaceEndsAndRefusesAgain) {
 // --- wound
 
 TEST_F(CarePopupTest, WoundTakesTwentyTwoStepsWhateverTheSpeed) {
-    level<Phase_3>(3)->Open_Injury_PopUp();
+    level<Phase_9>(9)->InjuryOpen();
     auto* p = popup<Injury_PopUp>();
     step();
     // Still entering (content at scale ~0): the touch meets the pad where it stands in the content.
@@ -432,12 +436,12 @@ TEST_F(CarePopupTest, WoundTakesTwentyTwoStepsWhateverTheSpeed) {
     for (int i = 0; i < 18 * 21 && p->rubCount < 21; ++i) touchMove(over + engine::Point(i % 2, 0));
     EXPECT_EQ(p->rubCount, 21);
     EXPECT_EQ(p->wound->getOpacity(), 24);
-    EXPECT_EQ(logged("Phase_3::Injury_Remove"), 0u);
+    EXPECT_EQ(logged("Phase_9::Done_Injury"), 0u);
     for (int i = 0; i < 30 && p->rubCount < 22; ++i) touchMove(over + engine::Point(i % 2, 0));
     EXPECT_EQ(p->rubCount, 22);
     EXPECT_EQ(p->wound->getOpacity(), 2);
     EXPECT_EQ(p->cottonDirt->getOpacity(), 220);
-    EXPECT_EQ(logged("Phase_3::Injury_Remove"), 1u) << "at once";
+    EXPECT_EQ(logged("Phase_9::Done_Injury"), 1u) << "at once";
     runFor(0.3);
     EXPECT_FLOAT_EQ(p->progressBar->getPercentage(), 100);
     // Saturation: more steps never wrap the wound round.
@@ -449,7 +453,7 @@ TEST_F(CarePopupTest, WoundTakesTwentyTwoStepsWhateverTheSpeed) {
 
 TEST_F(CarePopupTest, CancelledTouchesEndTheDrag) {
     {
-        level<Phase_3>(3)->Open_Injury_PopUp();
+        level<Phase_9>(9)->InjuryOpen();
         auto* p = popup<Injury_PopUp>();
         touchDown(p->cottonPad->getPosition());
         EXPECT_TRUE(p->holdingItem);
@@ -458,7 +462,7 @@ TEST_F(CarePopupTest, CancelledTouchesEndTheDrag) {
         EXPECT_FALSE(p->holdingItem) << "pad";
     }
     {
-        level<Phase_2>(2)->Open_Food_PopUp();
+        level<Phase_10>(10)->FoodOpen();
         auto* p = popup<Food_PopUp>();
         runFor(1.1);
         tap(onScreen(p->base[0].get()));
@@ -470,8 +474,7 @@ TEST_F(CarePopupTest, CancelledTouchesEndTheDrag) {
         EXPECT_EQ(played("put sound.mp3"), 1u);
     }
     {
-        level<Phase_3>(3)->Open_Shoose_PopUp();
-        auto* p = popup<Shoose_PopUp>();
+        auto* p = add<Phase_9, Shoose_PopUp>(3, 1000, &isShoosePopUp);
         runFor(1.1);
         tap(onScreen(p->base[0].get()));
         runFor(1.0);
