@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
+
 namespace engine {
 
 void Action::startWithTarget(Node* target) {
@@ -18,6 +20,8 @@ void Action::update(float) {}
 
 bool ActionInterval::initWithDuration(float d) {
     // A negative or NaN duration would never end sensibly: treat it as instant.
+    if (!(d >= 0))
+        logError("%s: duration %g is not a time; runs as instant", className(), static_cast<double>(d));
     duration_ = d > 0 ? d : 0;
     elapsed_ = 0;
     stepped_ = false;

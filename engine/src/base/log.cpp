@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 struct Book {
     std::vector<std::string> lines;
+    std::vector<std::string> errors;
     bool echo = true;
     logbook::Sink sink = nullptr;
 };
@@ -14,31 +15,53 @@ Book& book() {
     static Book b;
     return b;
 }
-}  // namespace
 
-void log(const char* format, ...) {
-    va_list ap;
-    va_start(ap, format);
+std::string format(const char* fmt, va_list ap) {
     va_list copy;
     va_copy(copy, ap);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
     va_end(copy);
     std::string line;
     if (n > 0) {
         line.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(line.data(), line.size(), format, ap);
+        std::vsnprintf(line.data(), line.size(), fmt, ap);
         line.resize(static_cast<size_t>(n));
     }
-    va_end(ap);
+    return line;
+}
+
+void keep(std::string line, bool error) {
     Book& b = book();
-    if (b.echo) std::fprintf(stderr, "%s\n", line.c_str());
+    if (b.echo) std::fprintf(stderr, error ? "error: %s\n" : "%s\n", line.c_str());
+    if (error) b.errors.push_back(line);
     b.lines.push_back(std::move(line));
     if (b.sink) b.sink(b.lines.back());
+}
+}  // namespace
+
+void log(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string line = format(fmt, ap);
+    va_end(ap);
+    keep(std::move(line), false);
+}
+
+void logError(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string line = format(fmt, ap);
+    va_end(ap);
+    keep(std::move(line), true);
 }
 
 namespace logbook {
 const std::vector<std::string>& lines() { return book().lines; }
-void clear() { book().lines.clear(); }
+const std::vector<std::string>& errors() { return book().errors; }
+void clear() {
+    book().lines.clear();
+    book().errors.clear();
+}
 void setEcho(bool on) { book().echo = on; }
 bool contains(std::string_view fragment) { return count(fragment) > 0; }
 std::size_t count(std::string_view fragment) {

@@ -35,7 +35,7 @@ protected:
     MenuItemImage* item(int tag) const {
         return dynamic_cast<MenuItemImage*>(panel->panelMenu->getChildByTag(tag));
     }
-    void press(int tag) { tap(item(tag)->convertToWorldSpaceAR(Point(0, 0))); }
+    void press(int tag) { tapNode(item(tag)); }
     void openFan() {
         press(SettingPanel::GearTag);
         runFor(2.05);

@@ -184,6 +184,7 @@ TEST_F(RoundFade, BannerSqueezeHoldsThroughTheTransition) {
 }
 
 TEST_F(RoundFade, RefusesAMissingOrRunningScene) {
+    expectErrorLog("with no scene ignored");
     EXPECT_EQ(RoundFadeTransition::create(1.0f, nullptr), nullptr);
     EXPECT_EQ(RoundFadeTransition::create(1.0f, from_.scene), nullptr);
     EXPECT_TRUE(logContains("RoundFadeTransition: no incoming scene"));
@@ -194,6 +195,7 @@ TEST_F(RoundFade, RefusesAMissingOrRunningScene) {
 }
 
 TEST_F(RoundFade, AReplaceDuringTheTransitionIsIgnored) {
+    expectErrorLog("ignored during a transition");
     ProbeScene to = makeScene();
     director().replaceScene(RoundFadeTransition::create(1.0f, to.scene));
     step();

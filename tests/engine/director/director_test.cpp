@@ -77,6 +77,7 @@ TEST_F(DirectorTest, FrameRunsTasksChangeActionsUpdatesTimersInOrder) {
 }
 
 TEST_F(DirectorTest, SecondReplaceInTheSameFrameIsIgnored) {
+    expectErrorLog("already pending");
     runScene(Scene::create());
     Scene* a = Scene::create();
     Scene* b = Scene::create();
@@ -88,6 +89,7 @@ TEST_F(DirectorTest, SecondReplaceInTheSameFrameIsIgnored) {
 }
 
 TEST_F(DirectorTest, TransitionBlocksTouchesAndReplacesUntilItEnds) {
+    expectErrorLog("during a transition");
     runScene(named("old", &order));
     Scene* incoming = named("new", &order);
     auto* t = create<FixedTransition>(0.5f, incoming);
@@ -184,6 +186,7 @@ TEST_F(DirectorTest, TransitionHandOverCallsTheChangeHookAndRestoresPlacement) {
 }
 
 TEST_F(DirectorTest, TransitionToTheRunningSceneIsRefused) {
+    expectErrorLog("the incoming scene is already running");
     Scene* s = Scene::create();
     runScene(s);
     EXPECT_EQ(create<FixedTransition>(0.2f, s), nullptr);

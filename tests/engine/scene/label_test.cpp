@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "support/engine/engine_fixture.h"
 
 using namespace engine;
 
@@ -12,17 +13,7 @@ namespace {
 
 float textureWidth(const Label* l) { return l->getTexture()->getContentSize().width; }
 
-class LabelTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        logbook::setEcho(false);
-        logbook::clear();
-    }
-    void TearDown() override {
-        AutoreleasePool::instance().drain();
-        logbook::setEcho(true);
-    }
-};
+class LabelTest : public mvtest::EngineTest {};
 
 TEST_F(LabelTest, EmptyTextHasATwoByTwoTexture) {
     Label* l = Label::create("", "Verdana", 30);
