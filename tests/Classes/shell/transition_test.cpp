@@ -9,6 +9,7 @@
 #include "kit/HostCallbacks.h"
 #include "kit/RoundFadeTransition.h"
 #include "shell_fixture.h"
+#include "support/gl.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ private:
 
 TEST_F(RoundFade, DrawsBothScenesInsideItsOwnSqueezeThenWhatItHolds) {
     auto renderer = engine::Renderer::createHeadless(96, 128);
-    if (!renderer) GTEST_SKIP() << "no EGL context on this machine";
+    if (!renderer) MV_SKIP_WITHOUT_GL();
     settings().setFloatForKey("Scale_Ratio", 0.5f);
 
     std::vector<std::string> order;

@@ -6,6 +6,7 @@
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using namespace engine;
 
@@ -90,7 +91,7 @@ TEST_F(LabelTest, TintAndOpacityDoNotRenderAgain) {
 
 TEST_F(LabelTest, DrawsTintedGlyphsWhereItStands) {
     auto renderer = Renderer::createHeadless(96, 48);
-    if (!renderer) GTEST_SKIP() << "no EGL context";
+    if (!renderer) MV_SKIP_WITHOUT_GL();
     renderer->setDesignSize({96, 48});
     renderer->setClearColor({0, 0, 0, 1});
     Label* l = Label::create("HI", "Verdana", 30);

@@ -13,6 +13,7 @@
 #include "engine/store/file_utils.h"
 #include "support/skeleton/skeleton_fixture.h"
 #include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using namespace engine;
 
@@ -52,7 +53,6 @@ protected:
     std::unique_ptr<Renderer> renderer;
 };
 
-const char* kNoGl = "no EGL surfaceless context on this machine; GL test skipped";
 
 }  // namespace
 
@@ -218,7 +218,7 @@ TEST_F(SkeletonNodeTest, BoundsFollowThePoseAndTheNodeTransform) {
 
 TEST_F(SkeletonNodeTest, DrawsAFrameWithSlotColoursAndChildZOrder) {
     renderer = Renderer::createHeadless(4, 4);
-    if (!renderer) GTEST_SKIP() << kNoGl;
+    if (!renderer) MV_SKIP_WITHOUT_GL();
     SkeletonAnimation* sk = make();
     sk->setPosition(16, 0);
     sk->findSlot("arm")->color.a = 0;   // hidden by alpha

@@ -16,6 +16,7 @@
 #include "shell/Globals.h"
 #include "state_dump.h"
 #include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using nlohmann::json;
 
@@ -148,7 +149,7 @@ TEST_F(Headless, ScriptedRunDumpsEveryPartOfTheState) {
     EXPECT_FALSE(d["log"].empty());
 
     engine::Image shot;
-    if (!std::filesystem::exists(dir_ + "out/first.png")) GTEST_SKIP() << "no GL context here: no screenshot";
+    if (!std::filesystem::exists(dir_ + "out/first.png")) MV_SKIP_WITHOUT_GL();
     ASSERT_TRUE(shot.initWithFile(dir_ + "out/first.png"));
     EXPECT_EQ(shot.width(), 768u);
     EXPECT_EQ(shot.height(), 1024u);
@@ -160,7 +161,7 @@ TEST_F(Headless, SecondsRunWritesAShotEachSecondAndAtTheEnd) {
     options_.shots = dir_ + "shots";
     ASSERT_EQ(desktop::runHeadless(options_), 0);
     if (!std::filesystem::exists(dir_ + "shots/end.png"))
-        GTEST_SKIP() << "no GL context here: no screenshots";
+        MV_SKIP_WITHOUT_GL();
     EXPECT_TRUE(std::filesystem::exists(dir_ + "shots/0001.png"));
     EXPECT_TRUE(std::filesystem::exists(dir_ + "shots/0002.png"));
     EXPECT_FALSE(std::filesystem::exists(dir_ + "shots/0003.png"));
