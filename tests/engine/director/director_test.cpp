@@ -1,14 +1,18 @@
+#include "engine/director/director.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "engine/director/director.h"
+#include "engine/actions/actions.h"
 #include "engine/host/callbacks.h"
 #include "engine/input/touch_dispatcher.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
 #include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using namespace engine;
 using mvtest::EngineTest;
@@ -41,11 +45,6 @@ NamedScene* named(const std::string& n, std::vector<std::string>* log = nullptr)
     return s;
 }
 
-struct Probe : Node {
-    std::vector<std::string>* order;
-    void update(float) override { order->push_back("update"); }
-};
-
 struct FixedTransition : TransitionScene {
     bool init(float d, Scene* s) { return initWithDuration(d, s); }
     void onEnter() override {
@@ -56,24 +55,74 @@ struct FixedTransition : TransitionScene {
 
 }  // namespace
 
-TEST_F(DirectorTest, FrameRunsTasksChangeActionsUpdatesTimersInOrder) {
-    Scene* first = Scene::create();
-    runScene(first);
-    Scene* second = Scene::create();
-    auto* p = create<Probe>();
-    p->order = &order;
-    second->addChild(p);
-    p->scheduleUpdate();
-    p->scheduleOnce("timer", [&](float) { order.push_back("timer"); }, 0);
-    host::setCallbackHandler([&](const host::HostCallback&) { order.push_back("host"); });
-    Director::getInstance()->runOnEngineThread([&] { order.push_back("task"); });
-    host::postCallback(host::CallbackKind::ShareDone);
-    Director::getInstance()->replaceScene(second);
-    EXPECT_EQ(runningScene(), first);  // not before the next frame
+// One frame with something waiting in every pass writes down each pass as
+// it runs. Everything sits in a scene that only the frame's own scene change
+// brings in, so a pass moved before that change finds nothing running, and
+// any two passes swapped show up as a different list.
+class FrameOrderTest : public DirectorTest {
+protected:
+    struct Probe : Node {
+        std::vector<std::string>* order = nullptr;
+        bool updated = false;
+        bool drawn = false;
+        void onEnter() override {
+            Node::onEnter();
+            order->push_back("scene change");
+        }
+        void update(float) override {
+            if (!updated) order->push_back("updates");
+            updated = true;
+        }
+        void draw(Renderer&, const AffineTransform&) override {
+            if (!drawn) order->push_back("draw");
+            drawn = true;
+        }
+    };
+    // Freed by the autorelease pass of the frame it was made in.
+    struct Leftover : Ref {
+        std::vector<std::string>* order = nullptr;
+        ~Leftover() override { order->push_back("autorelease"); }
+    };
+
+    // Sets up one frame's worth of work; the next step() runs it.
+    void prepareFrame() {
+        runScene(Scene::create());
+        Scene* next = Scene::create();
+        auto* p = create<Probe>();
+        p->order = &order;
+        next->addChild(p);
+        p->scheduleUpdate();
+        p->scheduleOnce(
+            "timer", [this](float) { order.push_back("timers"); }, 0);
+        p->runAction(CallFunc::create([this] { order.push_back("actions"); }));
+        host::setCallbackHandler([this](const host::HostCallback&) {
+            order.push_back("host callbacks");
+            auto* left = new Leftover();
+            left->order = &order;
+            left->autorelease();
+        });
+        Director::getInstance()->runOnEngineThread([this] { order.push_back("tasks"); });
+        host::postCallback(host::CallbackKind::ShareDone);
+        Director::getInstance()->replaceScene(next);
+        EXPECT_TRUE(order.empty());  // nothing before the frame
+    }
+};
+
+TEST_F(FrameOrderTest, TasksHostCallbacksSceneChangeActionsUpdatesTimersAutorelease) {
+    prepareFrame();
     step();
-    EXPECT_EQ(runningScene(), second);
-    EXPECT_EQ(order, (std::vector<std::string>{"task", "host", "update", "timer"}));
-    host::setCallbackHandler(nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"tasks", "host callbacks", "scene change", "actions",
+                                               "updates", "timers", "autorelease"}));
+}
+
+TEST_F(FrameOrderTest, DrawingComesLast) {
+    auto renderer = Renderer::createHeadless(4, 4);
+    if (!renderer) MV_SKIP_WITHOUT_GL();
+    prepareFrame();
+    step();
+    EXPECT_EQ(order, (std::vector<std::string>{"tasks", "host callbacks", "scene change", "actions",
+                                               "updates", "timers", "autorelease", "draw"}));
+    Director::reset();  // the scenes go while the context is there
 }
 
 TEST_F(DirectorTest, SecondReplaceInTheSameFrameIsIgnored) {
