@@ -24,8 +24,8 @@ inline constexpr const char* kNoGl = "no EGL surfaceless context on this machine
 
 }  // namespace mvtest
 
-#define MV_SKIP_WITHOUT_GL()                                                              \
-    do {                                                                                  \
+#define MV_SKIP_WITHOUT_GL()                                                                          \
+    do {                                                                                              \
         if (::mvtest::glRequired()) GTEST_FAIL() << ::mvtest::kNoGl << " (CI=true: EGL is required)"; \
-        GTEST_SKIP() << ::mvtest::kNoGl << "; GL test skipped";                         \
+        GTEST_SKIP() << ::mvtest::kNoGl << "; GL test skipped";                                       \
     } while (0)
