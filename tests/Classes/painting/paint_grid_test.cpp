@@ -321,8 +321,9 @@ TEST(PaintGridFill, MatchesTheRowByRowFill) {
             bool eraser = i % 7 == 6;
             referenceFill(want, q, cv->pictureWidth(), cv->pictureHeight(), colour, eraser);
             cv->fillFromPoint(q, colour, eraser);
-            if (i % 4 == 3 || i == s.fills - 1)
+            if (i % 4 == 3 || i == s.fills - 1) {
                 ASSERT_EQ(snapshot(*cv.grid), want) << s.w << "x" << s.h << " fill " << i;
+            }
         }
         expectPixelsMirrorCells(*cv.grid);
     }

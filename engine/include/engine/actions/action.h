@@ -45,7 +45,6 @@ public:
 
     Node* getTarget() const { return target_; }
     Node* getOriginalTarget() const { return originalTarget_; }
-    void setTarget(Node* t) { target_ = t; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     virtual const char* className() const { return "Action"; }

@@ -47,8 +47,6 @@ public:
     Scene* getRunningScene() const;
     bool isSceneChangePending() const;
     bool isInTransition() const;
-    // Called by a transition when it ends: switches to its incoming scene next frame.
-    void finishTransition(TransitionScene* transition, Scene* incoming);
 
     // --- frames
     void step(float dt);
@@ -93,6 +91,11 @@ public:
     TouchDispatcher& getTouchDispatcher();
 
 private:
+    // A transition that ends (TransitionScene::finish) hands over to its
+    // incoming scene at the next frame; nothing else may end one.
+    friend class TransitionScene;
+    void finishTransition(TransitionScene* transition, Scene* incoming);
+
     Director();
     bool acceptChange(Scene* scene, const char* what);
     void applyPendingChange();
