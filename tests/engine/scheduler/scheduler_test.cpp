@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +99,8 @@ const TimerCase kTimerCases[] = {
      120,
      {"r@30", "r@45", "r@60"}},
 };
+
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
 class TimerTable : public SchedulerTest, public ::testing::WithParamInterface<TimerCase> {};
 
