@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 secs="${1:-20}"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzzers
+cmake --build --preset fuzz --target fuzzers -j "${MV_JOBS:-$(nproc)}"
 out=build/fuzz
 mkdir -p "$out/findings"
 pids=()
