@@ -5,6 +5,8 @@
 
 namespace engine {
 namespace {
+constexpr std::size_t kMaxErrors = 256;
+
 struct Book {
     std::vector<std::string> lines;
     std::vector<std::string> errors;
@@ -33,7 +35,11 @@ std::string format(const char* fmt, va_list ap) {
 void keep(std::string line, bool error) {
     Book& b = book();
     if (b.echo) std::fprintf(stderr, error ? "error: %s\n" : "%s\n", line.c_str());
-    if (error) b.errors.push_back(line);
+    if (error) {
+        // The latest ones are what matters (the fixture clears them every test).
+        if (b.errors.size() >= kMaxErrors) b.errors.erase(b.errors.begin());
+        b.errors.push_back(line);
+    }
     b.lines.push_back(std::move(line));
     if (b.sink) b.sink(b.lines.back());
 }

@@ -22,7 +22,7 @@ void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 namespace logbook {
 // Every line kept since the last clear(), errors included.
 const std::vector<std::string>& lines();
-// The error lines among them.
+// The error lines among them (the latest 256).
 const std::vector<std::string>& errors();
 void clear();
 void setEcho(bool on);
