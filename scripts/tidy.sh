@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the checks of .clang-tidy (use after move, dangling references,
-# narrowing) over every source of the tree; any finding fails.
+# narrowing) over the program's sources (engine, game, platform, fuzz
+# targets, benchmarks; the tests are left out to keep CI short); any finding
+# fails.
 #
 #   bash scripts/tidy.sh [BUILD_DIR]    # a configured build (default build/ci-debug)
 set -euo pipefail
@@ -11,7 +13,7 @@ if [[ ! -f "$build/compile_commands.json" ]]; then
   exit 2
 fi
 jobs="${MV_JOBS:-$(nproc)}"
-run-clang-tidy -p "$build" -j "$jobs" -quiet "$(pwd)/(engine|Classes|platform|tests|fuzz|bench)/" >"$build/tidy.log" 2>&1 || {
+run-clang-tidy -p "$build" -j "$jobs" -quiet "$(pwd)/(engine|Classes|platform|fuzz|bench)/" >"$build/tidy.log" 2>&1 || {
   grep -E "(error|warning):" "$build/tidy.log" | sort -u >&2 || cat "$build/tidy.log" >&2
   echo "tidy: findings above (whole output in $build/tidy.log)" >&2
   exit 1

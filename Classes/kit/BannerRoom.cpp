@@ -16,20 +16,30 @@ namespace BannerRoom {
 
 namespace {
 
-bool bannerAtBottom() { return engine::Settings::getInstance()->getBoolForKey("Ad_Gravity_Bottom"); }
-
-bool usableScale(float s) { return std::isfinite(s) && s > 0; }
-
 // The stored vertical scale. The launch writes 1.0; a value that could not
-// show a scene (missing, zero, negative, not a number) falls back to 1.
+// show a scene (missing, zero, negative, taller than the screen, not a
+// number) falls back to 1.
 float storedScale() {
     const float s = engine::Settings::getInstance()->getFloatForKey("Scale_Ratio", 1.0f);
-    if (usableScale(s)) return s;
+    if (isShowableScale(s)) return s;
     engine::log("Scale_Ratio %f cannot be shown; using 1", s);
     return 1.0f;
 }
 
+void store(float s) {
+    auto* settings = engine::Settings::getInstance();
+    settings->setFloatForKey("Scale_Ratio", s);
+    settings->flush();
+    engine::log("Scale : %f", settings->getFloatForKey("Scale_Ratio"));
+}
+
+engine::Point anchorFor(bool atBottom) { return atBottom ? engine::Point(0.5f, 1.0f) : engine::Point(0.5f, 0.0f); }
+
 }  // namespace
+
+bool bannerAtBottom() { return engine::Settings::getInstance()->getBoolForKey("Ad_Gravity_Bottom"); }
+
+bool isShowableScale(float s) { return std::isfinite(s) && s > 0 && s <= MaxScale; }
 
 void install() {
     auto* director = engine::Director::getInstance();
@@ -39,7 +49,7 @@ void install() {
 
 void anchorNewScene(engine::Scene* scene) {
     if (!scene) return;
-    scene->setAnchorPoint(bannerAtBottom() ? engine::Point(0.5f, 1.0f) : engine::Point(0.5f, 0.0f));
+    scene->setAnchorPoint(anchorFor(bannerAtBottom()));
 }
 
 void onSceneChange(engine::Scene* running, engine::Scene* incoming) {
@@ -83,27 +93,31 @@ std::optional<int> parseReport(const std::string& text) {
 }
 
 void squeezeRunningScene() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) {
-        engine::log("banner report with no running scene ignored");
-        return;
-    }
+    auto* director = engine::Director::getInstance();
     const bool atBottom = bannerAtBottom();
     if (!atBottom) engine::log("Scale :e %f", ScalePixels);
     const float s = scaleFor(ScalePixels, atBottom);
-    if (!usableScale(s)) {
+    if (!isShowableScale(s)) {
         engine::log("banner scale %f ignored: not a scale a scene can take", s);
         return;
     }
-    scene->setAnchorPoint(atBottom ? engine::Point(0.5f, 1.0f) : engine::Point(0.5f, 0.0f));
+    engine::Scene* scene = director->getRunningScene();
+    if (!scene) {
+        // Host callbacks run before the first scene is shown: it takes the scale as it comes.
+        engine::log("Scale : %f", s);
+        if (engine::Scene* first = director->getPendingScene()) {
+            first->setAnchorPoint(anchorFor(atBottom));
+            first->setScaleY(s);
+        }
+        store(s);
+        return;
+    }
+    scene->setAnchorPoint(anchorFor(atBottom));
     engine::log("Scale : %f", s);
     if (s == scene->getScaleY()) return;
 
     scene->runAction(engine::ScaleTo::create(0.5f, 1.0f, s));
-    auto* settings = engine::Settings::getInstance();
-    settings->setFloatForKey("Scale_Ratio", s);
-    settings->flush();
-    engine::log("Scale : %f", settings->getFloatForKey("Scale_Ratio"));
+    store(s);
 }
 
 }  // namespace BannerRoom

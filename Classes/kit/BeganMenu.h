@@ -31,7 +31,6 @@ public:
     static BeganMenu* createWithArray(const std::vector<engine::MenuItem*>& items);
 
     ~BeganMenu() override;
-    const char* className() const override { return "BeganMenu"; }
 
     bool ccTouchBegan(engine::Touch* touch) override;
     void ccTouchMoved(engine::Touch* touch) override;

@@ -26,7 +26,6 @@ public:
 
     GameSkeleton();
     bool initWithFile(const std::string& jsonFile, const std::string& atlasFile, float scale = 1);
-    const char* className() const override { return "GameSkeleton"; }
 
     engine::skeleton::TrackEntry* setAnimation(int track, const std::string& name, bool loop) override;
     engine::skeleton::TrackEntry* addAnimation(int track, const std::string& name, bool loop,

@@ -14,8 +14,6 @@ namespace {
 const Point kOffScreen{1000000, 1000000};
 }  // namespace
 
-HintAnimation* HintAnimation::create() { return createWith<HintAnimation>(); }
-
 bool HintAnimation::init() {
     if (!Layer::init()) return false;
     setTouchEnabled(true);
@@ -45,6 +43,8 @@ void HintAnimation::OneWayHintAnimation(float delay, float fromX, float fromY, f
 
     hintHand->stopAllActions();
     hintHand->setRotation(0);
+    // A blink stopped during its delay left the hand at scale 0.
+    hintHand->setScale(0.5f * designFactorUniform());
     hintHand->setPosition(from);
 
     hintHand->runAction(Sequence::create(DelayTime::create(delay), Show::create()));

@@ -11,26 +11,27 @@
 // layers under it.
 
 #include <engine/base/geometry.h>
-#include <engine/scene/layer.h>
+#include <engine/base/ref.h>
 
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Sprite;
 class Touch;
 }  // namespace engine
 
-class HintAnimation : public engine::Layer {
+class HintAnimation : public GameLayer<HintAnimation> {
 public:
-    static HintAnimation* create();
     bool init() override;
-    const char* className() const override { return "HintAnimation"; }
 
     // After `delay` the hand shows at (fromX, fromY) and slides to (toX, toY)
     // in `moveTime` seconds, `repeat` times (unsigned: -1 slides until hidden),
     // pausing 0.2 s hidden at the start between rounds. Both points are taken
     // 50 design units to the right, where the fingertip of the picture is.
-    // A new call replaces a running slide.
+    // A new call replaces a running slide (or blink); the hand slides at its
+    // own scale.
     void OneWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY, int repeat,
                              int moveTime);
     void HideHint();
@@ -47,8 +48,8 @@ public:
     void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesEnded(const std::vector<engine::Touch*>& touches) override;
 
-    engine::Sprite* hintHand = nullptr;   // "Tindrel Hand.png"
-    engine::Sprite* hintArrow = nullptr;  // "Common_hint_Arrow.png"
+    engine::WeakPtr<engine::Sprite> hintHand;   // "Tindrel Hand.png"
+    engine::WeakPtr<engine::Sprite> hintArrow;  // "Common_hint_Arrow.png"
 
     // Where hidden sprites wait.
     static engine::Point parkedPoint() { return {10000, 100000}; }

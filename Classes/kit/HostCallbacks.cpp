@@ -39,11 +39,15 @@ void ScaleMyView(const std::string& text) {
         engine::log("banner report ignored, not a whole number: %s", text.c_str());
         return;
     }
-    if (!engine::Director::getInstance()->getRunningScene()) {
-        engine::log("banner report %d ignored: no scene is running yet", *n);
+    // A banner never makes the view taller than the screen, nor squeezes it away.
+    const float pixels = static_cast<float>(*n) + 1.0f;
+    const float s = BannerRoom::scaleFor(pixels, BannerRoom::bannerAtBottom());
+    if (!BannerRoom::isShowableScale(s)) {
+        engine::log("banner scale %f ignored: not in (0, %.2f] (report %d)", s, BannerRoom::MaxScale, *n);
         return;
     }
-    ScalePixels = static_cast<float>(*n) + 1.0f;
+    // Before the first frame too: the first scene takes what was reported.
+    ScalePixels = pixels;
     demoClass::ScaleMyView_Global();
     engine::log("%d View Scale", *n);
 }

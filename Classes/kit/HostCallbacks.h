@@ -11,6 +11,8 @@ namespace HostCallbacks {
 void install();
 
 // The banner leaves room for `text` percent (decimal text) of the height.
+// A report whose scale is not in (0, 1.02] is logged and ignored whole; one
+// that comes before the first frame is kept for the first scene.
 void ScaleMyView(const std::string& text);
 // A video advert can be shown / has been shown.
 void isAdColonyAdAvailable();

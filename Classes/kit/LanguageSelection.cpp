@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "kit/SceneLeave.h"
 #include "kit/demoClass.h"
 #include "shell/Globals.h"
 #include "shell/Main_Screen.h"
@@ -54,14 +55,6 @@ Menu* menuAt(MenuItem* item, Point place) {
 }
 
 }  // namespace
-
-LanguageSelection* LanguageSelection::create() { return createWith<LanguageSelection>(); }
-
-Scene* LanguageSelection::scene() {
-    Scene* scene = Scene::create();
-    if (LanguageSelection* layer = create()) scene->addChild(layer);
-    return scene;
-}
 
 bool LanguageSelection::init() {
     if (!Layer::init()) return false;
@@ -122,6 +115,8 @@ void LanguageSelection::Button_TouchMethod(Ref* sender) {
         return;
     }
     if (tag < 0 || tag >= LanguageCount) return;  // the backdrop
+    // A choice leaves the screen under the pop-up for a new title: once.
+    if (!SceneLeave::start(this)) return;
 
     isMultiLanguagePopupOpen = false;
     Audio::instance().stopAllEffects();
@@ -140,7 +135,9 @@ void LanguageSelection::Button_TouchMethod(Ref* sender) {
         "navigate", [this](float) { navigate(); }, 0.2f);
 }
 
-void LanguageSelection::navigate() { Director::getInstance()->replaceScene(Main_Screen::scene()); }
+void LanguageSelection::navigate() {
+    SceneLeave::replace(this, [] { return Main_Screen::scene(); });
+}
 
 void LanguageSelection::recordTouch(const std::vector<Touch*>& touches) {
     if (touches.empty()) return;

@@ -10,11 +10,13 @@
 // screen in the new language, wherever the pop-up was opened.
 
 #include <engine/base/geometry.h>
-#include <engine/scene/layer.h>
+#include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
 #include <array>
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Menu;
@@ -23,18 +25,14 @@ class Ref;
 class Touch;
 }  // namespace engine
 
-class LanguageSelection : public engine::Layer {
+class LanguageSelection : public GameLayer<LanguageSelection> {
 public:
     enum Tag { BackgroundTag = 1000, CloseTag = 1001 };
     static constexpr int LanguageCount = 11;
     // LanguageID of the button with tag i.
     static constexpr std::array<int, LanguageCount> ButtonLanguage = {54, 19, 10, 15, 41, 29,
                                                                       26, 34, 2,  21, 13};
-
-    static LanguageSelection* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "LanguageSelection"; }
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;
@@ -48,12 +46,12 @@ public:
     float winWidth = 0, winHeight = 0;
     float sx = 1, sy = 1;
     engine::Point touchPoint;
-    engine::MenuItemImage* popupBackground = nullptr;
-    engine::Menu* popupBackgroundMenu = nullptr;
-    engine::MenuItemImage* closeButton = nullptr;
-    engine::Menu* closeMenu = nullptr;
-    std::array<engine::MenuItemImage*, LanguageCount> languageButtons{};
-    std::array<engine::Menu*, LanguageCount> languageMenus{};
+    engine::WeakPtr<engine::MenuItemImage> popupBackground;
+    engine::WeakPtr<engine::Menu> popupBackgroundMenu;
+    engine::WeakPtr<engine::MenuItemImage> closeButton;
+    engine::WeakPtr<engine::Menu> closeMenu;
+    std::array<engine::WeakPtr<engine::MenuItemImage>, LanguageCount> languageButtons{};
+    std::array<engine::WeakPtr<engine::Menu>, LanguageCount> languageMenus{};
 
 private:
     void recordTouch(const std::vector<engine::Touch*>& touches);

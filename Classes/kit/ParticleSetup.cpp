@@ -10,8 +10,6 @@
 
 using namespace engine;
 
-ParticleSetup* ParticleSetup::create() { return createWith<ParticleSetup>(); }
-
 bool ParticleSetup::init() {
     if (!Layer::init()) return false;
     setTouchEnabled(true);

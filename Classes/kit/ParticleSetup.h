@@ -15,20 +15,19 @@
 // The layer records touch positions only; it never takes a touch.
 
 #include <engine/base/geometry.h>
-#include <engine/scene/layer.h>
 
 #include <string>
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Touch;
 }
 
-class ParticleSetup : public engine::Layer {
+class ParticleSetup : public GameLayer<ParticleSetup> {
 public:
-    static ParticleSetup* create();
     bool init() override;
-    const char* className() const override { return "ParticleSetup"; }
 
     // phaseDone: the level-complete burst, else the tool-complete burst at p.
     void ResetParticle(bool phaseDone, engine::Point p, float delay);

@@ -70,6 +70,9 @@ void RoundFadeTransition::end() {
     settle(in_, true);
     settle(out_, false);
     finish();
+    // finish() puts the outgoing scene back in sight; it would be drawn
+    // again for the frame before the hand-over.
+    out_->setVisible(false);
 }
 
 void RoundFadeTransition::onExit() {

@@ -15,7 +15,6 @@ public:
     // Null (logged) for a missing incoming scene or the scene already running.
     static RoundFadeTransition* create(float duration, engine::Scene* incoming);
 
-    const char* className() const override { return "RoundFadeTransition"; }
     void onEnter() override;
     void onExit() override;
     // Both scenes inside this one's transform (so they share its banner

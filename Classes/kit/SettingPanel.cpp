@@ -14,6 +14,7 @@
 #include <string>
 
 #include "kit/RoundFadeTransition.h"
+#include "kit/SceneLeave.h"
 #include "kit/demoClass.h"
 #include "painting/Paint_Images.h"
 #include "popups/Dress_Up.h"
@@ -37,18 +38,19 @@ constexpr float kSceneFade = 1.5f;
 
 void playClick() { Audio::instance().playEffect(kClick); }
 
-void replaceWithFade(Scene* incoming) {
-    if (!incoming) {
-        log("%s", "SettingPanel: no scene to start");
-        return;
-    }
-    if (auto* fade = RoundFadeTransition::create(kSceneFade, incoming))
-        Director::getInstance()->replaceScene(fade);
+// The scene is built only when the director takes the change.
+void replaceWithFade(Node* from, Scene* (*make)()) {
+    SceneLeave::replace(from, [make]() -> Scene* {
+        Scene* incoming = make();
+        if (!incoming) {
+            log("%s", "SettingPanel: no scene to start");
+            return nullptr;
+        }
+        return RoundFadeTransition::create(kSceneFade, incoming);
+    });
 }
 
 }  // namespace
-
-SettingPanel* SettingPanel::create() { return createWith<SettingPanel>(); }
 
 bool SettingPanel::init() { return Layer::init(); }
 
@@ -89,14 +91,15 @@ MenuItemImage* SettingPanel::makeItem(const char* file, int tag) {
 }
 
 Menu* SettingPanel::menu() const {
-    // Pointer comparisons only: nothing kept here is read before it is known to be ours.
-    return panelMenu && hasChild(panelMenu) ? panelMenu : nullptr;
+    // A level may have removed the menu (and so freed it): the weak pointer then reads null.
+    Menu* m = panelMenu;
+    return m && m->getParent() == this ? m : nullptr;
 }
 
 bool SettingPanel::owns(const MenuItemImage* item) const {
     // A level may have removed a button it was given.
     Menu* m = menu();
-    return item && m && m->hasChild(item);
+    return item && m && item->getParent() == m;
 }
 
 void SettingPanel::setItemImage(MenuItemImage* item, const char* file) {
@@ -186,6 +189,8 @@ void SettingPanel::ActionOnSettingPanel(Ref* sender) {
     auto* item = dynamic_cast<MenuItemImage*>(sender);
     if (!owns(item)) return;
     if (blockingGuard()) return;
+    // The scene is on its way out: home, previous or next was already taken.
+    if (SceneLeave::isLeaving(this)) return;
 
     const int tag = item->getTag();
     // No level before 1 or after 12: such a press does nothing at all.
@@ -210,11 +215,12 @@ void SettingPanel::ActionOnSettingPanel(Ref* sender) {
                 closeFan();
             break;
         case HomeTag:
+            if (!SceneLeave::start(this)) return;
             TextureCache::getInstance().removeUnusedTextures();
             DisabledPanel();
             Audio::instance().stopAllEffects();
             playClick();
-            replaceWithFade(Level_Screen::scene());
+            replaceWithFade(this, [] { return Level_Screen::scene(); });
             break;
         case MusicTag:
             if (isBackground_SoundOn == 1) {
@@ -315,6 +321,7 @@ void SettingPanel::closeFan() {
 }
 
 void SettingPanel::stepLevel(int delta) {
+    if (!SceneLeave::start(this)) return;
     TextureCache::getInstance().removeUnusedTextures();
     IsKeyback = true;
     Which_Level += delta;
@@ -322,7 +329,8 @@ void SettingPanel::stepLevel(int delta) {
     Audio::instance().stopAllEffects();
     playClick();
     log("%s", delta < 0 ? "PREVIOUS" : "NEXT");
-    // The level's own timers must not fire into the scene that is going.
+    // The level's own timers must not fire into the scene that is going
+    // (the rest of the scene stops when the change is made).
     if (Node* parent = getParent()) parent->unscheduleAllSelectors();
     scheduleOnce(
         "next_method", [this](float) { next_method(); }, 0.2f);
@@ -330,6 +338,10 @@ void SettingPanel::stepLevel(int delta) {
 
 void SettingPanel::share() {
     IsKeyback = true;
+    // A one-shot already pending keeps its first delay: the fan's own 2.0 s
+    // clear would cut the share's 3.0 s short.
+    unschedule("manage_keyback");
+    unschedule("Share_Manage_Click");
     scheduleOnce(
         "manage_keyback", [this](float) { manage_keyback(); }, 3.0f);
     shareBusy = true;
@@ -381,18 +393,13 @@ bool SettingPanel::saveScreenshot() {
 }
 
 void SettingPanel::next_method() {
-    Scene* scene = nullptr;
-    if (Which_Level >= kFirstLevel && Which_Level <= kLastStoryLevel)
-        scene = Common_Starting_Story::scene();
-    else if (Which_Level == kColouringLevel)
-        scene = Paint_Images::scene();
-    else if (Which_Level == kLastLevel)
-        scene = Dress_Up::scene();
-    if (!scene) {
+    replaceWithFade(this, []() -> Scene* {
+        if (Which_Level >= kFirstLevel && Which_Level <= kLastStoryLevel) return Common_Starting_Story::scene();
+        if (Which_Level == kColouringLevel) return Paint_Images::scene();
+        if (Which_Level == kLastLevel) return Dress_Up::scene();
         log("SettingPanel: level %d has no scene", Which_Level);
-        return;
-    }
-    replaceWithFade(scene);
+        return nullptr;
+    });
 }
 
 void SettingPanel::HideSettingPanel() {

@@ -26,9 +26,9 @@
 // The caller adds the panel to its scene layer and then calls
 // setSettingPanel; the panel's parent is the layer the share screenshot shows.
 
-#include <engine/scene/layer.h>
-
 #include <array>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Menu;
@@ -36,7 +36,7 @@ class MenuItemImage;
 class Ref;
 }  // namespace engine
 
-class SettingPanel : public engine::Layer {
+class SettingPanel : public GameLayer<SettingPanel> {
 public:
     enum Tag {
         GearTag = 1000,
@@ -47,10 +47,7 @@ public:
         PreviousTag = 1005,
         NextTag = 1006,
     };
-
-    static SettingPanel* create();
     bool init() override;
-    const char* className() const override { return "SettingPanel"; }
 
     // Builds the buttons and the menu, restarts the level music and leaves
     // the fan closed. Direction: see the table above.
@@ -81,11 +78,11 @@ public:
     int panelDirection = 2;
     int fanOpen = 0;
     // [0] gear (1000), [1] home, [2] music, [3] effects, [4] share.
-    std::array<engine::MenuItemImage*, 5> settingButtons{};
+    std::array<engine::WeakPtr<engine::MenuItemImage>, 5> settingButtons{};
     // Levels may scale these to 0 or move them; null when not asked for.
-    engine::MenuItemImage* previousButton = nullptr;
-    engine::MenuItemImage* nextButton = nullptr;
-    engine::Menu* panelMenu = nullptr;
+    engine::WeakPtr<engine::MenuItemImage> previousButton;
+    engine::WeakPtr<engine::MenuItemImage> nextButton;
+    engine::WeakPtr<engine::Menu> panelMenu;
     bool shareBusy = false;
     bool hasPrevious = false;
     bool hasNext = false;

@@ -17,7 +17,9 @@
 // parsed again once.
 //
 // A skeleton file that cannot be read is not cached: the node gets empty
-// data of its own (it draws nothing) and the next node tries the file again.
+// data of its own (it draws nothing). The engine remembers the failure, so
+// the next node gets empty data too without a second parse, until the file
+// changes on disk.
 
 #include <engine/skeleton/skeleton_asset.h>
 

@@ -30,7 +30,6 @@ public:
     static SkeletonSprite* create();
 
     SkeletonSprite();
-    const char* className() const override { return "SkeletonSprite"; }
 
     virtual bool initWithFile(const char* file, engine::SkeletonAnimation* skeleton);
     virtual bool initWithFile(const char* file, const engine::Rect& rect,

@@ -25,7 +25,6 @@ public:
     // The same sound again (a sound has no backwards).
     SoundAction* reverse() const override;
     SoundAction* clone() const override;
-    const char* className() const override { return "SoundAction"; }
 
     const std::string& getFileName() const { return fileName_; }
     // The id of the play this action started; 0 until it has started.

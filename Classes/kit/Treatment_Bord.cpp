@@ -1,3 +1,4 @@
+#include "kit/DesignSprite.h"
 #include "kit/Treatment_Bord.h"
 
 #include <engine/actions/actions.h>
@@ -30,8 +31,6 @@ const int* currentRow() {
 }
 }  // namespace
 
-Treatment_Bord* Treatment_Bord::create() { return createWith<Treatment_Bord>(); }
-
 bool Treatment_Bord::init() {
     if (!Layer::init()) return false;
     demoClass::VEYPromotion_ShowHomeScreenPopup(false);
@@ -55,9 +54,7 @@ bool Treatment_Bord::init() {
     boardLayer->setScale(0);
     addChild(boardLayer);
 
-    boardSprite = Sprite::create("Treatment_Board.png");
-    boardSprite->setPosition(designPoint(384, 512));
-    boardSprite->setScale(fx, fy);
+    boardSprite = designSprite("Treatment_Board.png", {384, 512});
     boardLayer->addChild(boardSprite);
 
     boardClose = Sprite::create("Paint_Close.png");

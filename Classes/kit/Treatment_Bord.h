@@ -13,23 +13,22 @@
 // time, so the board's own back-key handler does nothing.
 
 #include <engine/base/geometry.h>
-#include <engine/scene/layer.h>
+#include <engine/base/ref.h>
 
 #include <array>
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Sprite;
 class Touch;
 }  // namespace engine
 
-class Treatment_Bord : public engine::Layer {
+class Treatment_Bord : public GameLayer<Treatment_Bord> {
 public:
     static constexpr int Rows = 5;
-
-    static Treatment_Bord* create();
     bool init() override;
-    const char* className() const override { return "Treatment_Bord"; }
 
     // Touches are off for the first second.
     void SetTouch();
@@ -44,15 +43,15 @@ public:
     void keyBackClicked() override {}
 
     engine::Point touchPoint;                 // last touch, in boardLayer's space
-    engine::Sprite* boardBackdrop = nullptr;  // shows at once, outside the animated layer
-    engine::Layer* boardLayer = nullptr;      // starts at scale 0; holds the rest
-    engine::Sprite* boardSprite = nullptr;
-    engine::Sprite* boardClose = nullptr;
+    engine::WeakPtr<engine::Sprite> boardBackdrop;  // shows at once, outside the animated layer
+    engine::WeakPtr<engine::Layer> boardLayer;      // starts at scale 0; holds the rest
+    engine::WeakPtr<engine::Sprite> boardSprite;
+    engine::WeakPtr<engine::Sprite> boardClose;
     std::array<engine::Point, Rows> rowPoints{};
-    std::array<engine::Sprite*, Rows> rowFrames{};
-    std::array<engine::Sprite*, Rows> rowItems{};
-    std::array<engine::Sprite*, Rows> rowBoxes{};
-    std::array<engine::Sprite*, Rows> rowTicks{};
+    std::array<engine::WeakPtr<engine::Sprite>, Rows> rowFrames{};
+    std::array<engine::WeakPtr<engine::Sprite>, Rows> rowItems{};
+    std::array<engine::WeakPtr<engine::Sprite>, Rows> rowBoxes{};
+    std::array<engine::WeakPtr<engine::Sprite>, Rows> rowTicks{};
     float tickDelay = 0.2f;  // delay of the next tick
 
 private:

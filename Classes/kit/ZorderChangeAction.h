@@ -16,7 +16,6 @@ public:
     void startWithTarget(engine::Node* target) override;
     ZorderChangeAction* clone() const override;
     ZorderChangeAction* reverse() const override;
-    const char* className() const override { return "ZorderChangeAction"; }
 
     // The z-order it sets; getFileName is the name the game's code reads it by.
     const int& getFileName() const { return zOrder_; }

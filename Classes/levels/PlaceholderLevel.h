@@ -9,8 +9,15 @@
 #include <engine/scene/layer.h>
 
 #include <initializer_list>
+#include <vector>
 
+class Dress_Up;
 class SettingPanel;
+
+namespace engine {
+class Sprite;
+class Touch;
+}  // namespace engine
 
 namespace PlaceholderLevel {
 
@@ -31,8 +38,25 @@ SettingPanel* addSettingPanel(engine::Layer* layer, int z, int direction);
 // removes the child at once and clears the flags; true. Otherwise false.
 bool closeTaggedPopup(engine::Layer* layer, const char* sound, std::initializer_list<bool*> flags);
 
-// Stops the layer's timers, actions and every sound effect, switches its
-// back key off and replaces the scene by the level map with a 1.5 s round fade.
+// Logs "<class>::<operation>": what a stand-in does when a pop-up calls it.
+void logCall(const engine::Layer* layer, const char* operation);
+
+// The stand-in's way to its dress-up finale: a plain labelled sprite
+// "Placeholder_Finale.png" at design (384, 300), tested by the scene's own
+// touch handler (a menu would take touches from the layers above it).
+engine::Sprite* addFinaleButton(engine::Layer* layer);
+// True when the first touch lies on the button and it is live: no dress-up
+// opened yet (isDressup) and no pop-up flag set.
+bool finaleButtonHit(engine::Layer* layer, engine::Sprite* button,
+                     const std::vector<engine::Touch*>& touches);
+// The dress-up opener of the character levels: isDressup set, a new
+// Dress_Up added at z 1000 without a tag, the fan's previous button moved
+// right by 170 x the x factor. Null (logged) if it could not be made.
+Dress_Up* openDressUp(engine::Layer* layer, SettingPanel* fan);
+
+// Leaves for the level map with a 1.5 s round fade (SceneLeave: once, the
+// scene's actions and timers stopped, every sound effect too); nothing when
+// the scene is already leaving.
 void leaveForLevelMap(engine::Layer* layer);
 
 }  // namespace PlaceholderLevel

@@ -7,13 +7,19 @@
 #include <cstddef>
 #include <vector>
 
-// One painted run of cells in column `x`, rows `bottom` to `top` inclusive.
-// Runs follow the grids' memory order (a column is contiguous), which keeps
-// the fill's reads and writes sequential.
+// One painted run of cells in row `y`, columns `left` to `right` inclusive.
+// Runs follow the grids' memory order (a row is contiguous, as the pixels
+// are), which keeps the fill's reads and writes sequential.
+// `from` is the row it was reached from (y - 1 or y + 1; y itself for the
+// seed's run), where the parent run's columns `fromLeft` to `fromRight` are
+// painted already and need no second look.
 struct FillRange {
-    int x = 0;
-    int bottom = 0;
-    int top = -1;
+    int y = 0;
+    int left = 0;
+    int right = -1;
+    int from = 0;
+    int fromLeft = 0;
+    int fromRight = -1;
     bool operator==(const FillRange&) const = default;
 };
 
@@ -28,7 +34,7 @@ public:
     // True when empty.
     bool checkStack() const { return ranges_.empty(); }
     void pushRange(FillRange r) { ranges_.push_back(r); }
-    // The last run pushed; an empty run (top < bottom) when there is none.
+    // The last run pushed; an empty run (right < left) when there is none.
     FillRange popRange() {
         if (ranges_.empty()) return {};
         FillRange r = ranges_.back();

@@ -22,7 +22,6 @@ constexpr uint32_t kClearCell = pack(kClear);
 constexpr uint32_t kLightValue = pack(kLightCell);
 // Cells match on red, green and blue; alpha plays no part.
 constexpr uint32_t kRgbMask = pack(Color4B{255, 255, 255, 0});
-constexpr uint64_t kEightVisited = 0x0101010101010101ull;
 
 constexpr uint32_t rgbKey(uint32_t cell) { return cell & kRgbMask; }
 constexpr uint32_t rgbKey(Color4B c) { return pack(c) & kRgbMask; }
@@ -39,35 +38,81 @@ Color4B readPixel(const uint8_t* p) {
     return c;
 }
 void writePixel(uint8_t* p, Color4B c) { std::memcpy(p, &c, 4); }
-void writePixel(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-uint64_t eightMarks(const uint8_t* vis) {
+constexpr uint64_t kEightOnes = 0x0101010101010101ull;
+
+uint64_t eightMarks(const uint8_t* marks) {
     uint64_t v;
-    std::memcpy(&v, vis, 8);
+    std::memcpy(&v, marks, 8);
     return v;
 }
+// Whether any of eight marks is `number`.
+bool anyMarked(const uint8_t* marks, uint8_t number) {
+    uint64_t v = eightMarks(marks) ^ (kEightOnes * number);
+    return ((v - kEightOnes) & ~v & (kEightOnes << 7)) != 0;
+}
+bool allMarked(const uint8_t* marks, uint8_t number) { return eightMarks(marks) == kEightOnes * number; }
 
-// Eight cells in a row of a column, none painted yet and all of the seed's
-// colour. Written without early exits so that it compiles to a few vector
+// Eight cells side by side, compared with the seed's colour a vector at a
+// time. Written without early exits so that each compiles to a few vector
 // instructions.
 using Words4 = uint32_t __attribute__((vector_size(16)));
 
-bool eightOpen(const uint32_t* col, const uint8_t* vis, uint32_t key) {
-    if (eightMarks(vis) != 0) return false;
+// 0 where a cell has the seed's red, green and blue.
+void eightDiffer(const uint32_t* cells, uint32_t key, Words4& lo, Words4& hi) {
     Words4 a, b;
-    std::memcpy(&a, col, 16);
-    std::memcpy(&b, col + 4, 16);
-    const Words4 differ = ((a & kRgbMask) ^ key) | ((b & kRgbMask) ^ key);
+    std::memcpy(&a, cells, 16);
+    std::memcpy(&b, cells + 4, 16);
+    lo = (a & kRgbMask) ^ key;
+    hi = (b & kRgbMask) ^ key;
+}
+
+bool allOfKey(const uint32_t* cells, uint32_t key) {
+    Words4 lo, hi;
+    eightDiffer(cells, key, lo, hi);
     uint64_t halves[2];
-    std::memcpy(halves, &differ, 16);
+    const Words4 any = lo | hi;
+    std::memcpy(halves, &any, 16);
     return (halves[0] | halves[1]) == 0;
+}
+
+bool noneOfKey(const uint32_t* cells, uint32_t key) {
+    Words4 lo, hi;
+    eightDiffer(cells, key, lo, hi);
+    // A lane compare gives all ones where the cell differs.
+    const Words4 zero = {0, 0, 0, 0};
+    const Words4 both = (lo != zero) & (hi != zero);
+    uint64_t halves[2];
+    std::memcpy(halves, &both, 16);
+    return (halves[0] & halves[1]) == ~0ull;
+}
+
+// Eight cells that a fill may take: of the seed's colour and (when marks
+// count) not painted by it yet.
+template <bool kMarks>
+bool eightOpen(const uint32_t* cells, const uint8_t* marks, uint32_t key, uint8_t number) {
+    if constexpr (kMarks)
+        if (anyMarked(marks, number)) return false;
+    return allOfKey(cells, key);
+}
+
+// Eight cells that it may not take.
+template <bool kMarks>
+bool eightClosed(const uint32_t* cells, const uint8_t* marks, uint32_t key, uint8_t number) {
+    if constexpr (kMarks)
+        if (allMarked(marks, number)) return true;
+    return noneOfKey(cells, key);
+}
+
+void fillPixels(uint8_t* p, int count, uint32_t v) {
+    for (int i = 0; i < count; ++i) std::memcpy(p + i * 4, &v, 4);
 }
 
 }  // namespace
 
 PaintGrid::PaintGrid(Size canvasSize)
     : canvasSize_(canvasSize),
-      visitedMask_(static_cast<std::size_t>(kColumns) * kRows, 0),
+      visitMarks_(static_cast<std::size_t>(kColumns) * kRows, 0),
       colorGrid_(static_cast<std::size_t>(kColumns) * kRows, kClearCell),
       loadedGrid_(static_cast<std::size_t>(kColumns) * kRows, kClearCell) {
     // A run grows to the right while x + 1 < the layer width; rows above a
@@ -96,7 +141,9 @@ Color4B PaintGrid::loadedCell(int x, int y) const {
     return inGrid(x, y) ? unpack(loadedGrid_[index(x, y)]) : kClear;
 }
 
-bool PaintGrid::visited(int x, int y) const { return inGrid(x, y) && visitedMask_[index(x, y)] != 0; }
+bool PaintGrid::visited(int x, int y) const {
+    return inGrid(x, y) && fillNumber_ != 0 && visitMarks_[index(x, y)] == fillNumber_;
+}
 
 Color4B PaintGrid::pixel(int x, int y) const {
     if (!pixels_ || x < 0 || y < 0 || x >= pixelsWidth_ || y >= pixelsHeight_) return kClear;
@@ -127,31 +174,39 @@ void PaintGrid::loadPicture() {
         engine::log("SpriteFloodFill: picture %dx%d is larger than the canvas, clipped to %dx%d", width,
                     height, pictureWidth_, pictureHeight_);
 
-    for (int x = 0; x < kColumns; ++x) {
-        uint32_t* col = &colorGrid_[index(x, 0)];
-        int rows = x < pictureWidth_ ? pictureHeight_ : 0;
-        for (int y = 0; y < rows; ++y) col[y] = isLight(pixel(x, y)) ? kLightValue : kClearCell;
-        std::fill(col + rows, col + kRows, kClearCell);
+    std::fill(colorGrid_.begin(), colorGrid_.end(), kClearCell);
+    const std::size_t stride = static_cast<std::size_t>(pixelsWidth_) * 4;
+    for (int y = 0; y < pictureHeight_; ++y) {
+        uint32_t* row = &colorGrid_[index(0, y)];
+        const uint8_t* px = pixels_ + y * stride;
+        for (int x = 0; x < pictureWidth_; ++x) row[x] = isLight(readPixel(px + x * 4)) ? kLightValue : kClearCell;
     }
     loadedGrid_ = colorGrid_;
     // The canvas shows nothing until it is painted.
-    for (int y = 0; y < pixelsHeight_; ++y)
-        for (int x = 0; x < pixelsWidth_; ++x)
-            setPixel(x, y,
-                     x < pictureWidth_ && y < pictureHeight_ ? unpack(colorGrid_[index(x, y)]) : kClear);
+    for (int y = 0; y < pixelsHeight_; ++y) {
+        uint8_t* px = pixels_ + y * stride;
+        if (y < pictureHeight_) {
+            std::memcpy(px, &colorGrid_[index(0, y)], static_cast<std::size_t>(pictureWidth_) * 4);
+            std::memset(px + pictureWidth_ * 4, 0, static_cast<std::size_t>(pixelsWidth_ - pictureWidth_) * 4);
+        } else {
+            std::memset(px, 0, stride);
+        }
+    }
 
-    std::fill(visitedMask_.begin(), visitedMask_.end(), 0);
-    dirtyMinX_ = dirtyMinY_ = 0;
-    dirtyMaxX_ = dirtyMaxY_ = -1;
+    std::fill(visitMarks_.begin(), visitMarks_.end(), 0);
+    fillNumber_ = 0;
     rangeStack_.initStack(static_cast<std::size_t>(pictureWidth_) * pictureHeight_ / 3);
     drawColor_ = Color4B{255, 50, 50, 255};
 }
 
 void PaintGrid::clearTexture() {
-    for (int x = 0; x < pictureWidth_; ++x)
-        std::copy_n(&loadedGrid_[index(x, 0)], pictureHeight_, &colorGrid_[index(x, 0)]);
-    for (int y = 0; y < pictureHeight_; ++y)
-        for (int x = 0; x < pictureWidth_; ++x) setPixel(x, y, unpack(loadedGrid_[index(x, y)]));
+    const std::size_t stride = static_cast<std::size_t>(pixelsWidth_) * 4;
+    const int shown = std::min(pictureWidth_, pixelsWidth_);
+    for (int y = 0; y < pictureHeight_; ++y) {
+        std::copy_n(&loadedGrid_[index(0, y)], pictureWidth_, &colorGrid_[index(0, y)]);
+        if (y < pixelsHeight_)
+            std::memcpy(pixels_ + y * stride, &loadedGrid_[index(0, y)], static_cast<std::size_t>(shown) * 4);
+    }
 }
 
 void PaintGrid::changeTexture() {
@@ -177,8 +232,9 @@ bool PaintGrid::fillFromPoint(Point q, Color4B colour, bool eraser) {
 // The region filled is every cell of the seed's red, green and blue that the
 // seed reaches through side neighbours: sideways within columns 0 to the
 // layer width - 1, downwards to row 0, upwards only from rows below the
-// layer height - 1 + kFillRowSlack. Runs are taken along columns, the grids'
-// memory order; the cells painted are the same whichever way runs are taken.
+// layer height - 1 + kFillRowSlack. Runs are taken along rows, the grids'
+// and the pixels' memory order, and each run is written to the pixels as it
+// is painted.
 bool PaintGrid::floodFillTexture(Point q, Color4B colour, bool eraser) {
     int x = static_cast<int>(q.x);
     int y = static_cast<int>(q.y);
@@ -190,137 +246,158 @@ bool PaintGrid::floodFillTexture(Point q, Color4B colour, bool eraser) {
     prepareFill();
     seedKey_ = rgbKey(seedColor_);
     fillValue_ = eraser ? kLightValue : pack(Color4B{colour.r, colour.g, colour.b, 255});
-    linearFill(x, y);
-    while (!rangeStack_.checkStack()) {
-        FillRange r = rangeStack_.popRange();
-        // Along narrow passages the next columns are needed soon, and each
-        // lies a page or more away: ask for them early.
-        if (r.x + 4 < kColumns) {
-            __builtin_prefetch(&colorGrid_[index(r.x + 4, r.bottom)]);
-            __builtin_prefetch(&visitedMask_[index(r.x + 4, r.bottom)]);
-        }
-        if (r.x >= 4) {
-            __builtin_prefetch(&colorGrid_[index(r.x - 4, r.bottom)]);
-            __builtin_prefetch(&visitedMask_[index(r.x - 4, r.bottom)]);
-        }
-        if (r.x - 1 >= 0) scanColumn(r.x - 1, r.bottom, r.top);
-        if (r.x + 1 <= fillRightmostColumn_) scanColumn(r.x + 1, r.bottom, r.top);
-    }
-    writeFillToPixels();
+    if (rgbKey(fillValue_) == seedKey_)
+        fillRegion<true>(x, y);
+    else
+        fillRegion<false>(x, y);
     return true;
 }
 
 void PaintGrid::prepareFill() {
     rangeStack_.resetStack();
-    // The visited marks of the last fill all lie inside the box it painted.
-    for (int x = dirtyMinX_; x <= dirtyMaxX_; ++x)
-        std::memset(&visitedMask_[index(x, dirtyMinY_)], 0,
-                    static_cast<std::size_t>(dirtyMaxY_ - dirtyMinY_ + 1));
-    dirtyMinX_ = kColumns;
-    dirtyMinY_ = kRows;
-    dirtyMaxX_ = dirtyMaxY_ = -1;
+    if (++fillNumber_ == 0) {
+        std::fill(visitMarks_.begin(), visitMarks_.end(), 0);
+        fillNumber_ = 1;
+    }
 }
 
-int PaintGrid::linearFill(int x, int y) {
-    uint32_t* col = &colorGrid_[index(x, 0)];
-    uint8_t* vis = &visitedMask_[index(x, 0)];
+template <bool kMarks>
+void PaintGrid::fillRegion(int x, int y) {
     const uint32_t key = seedKey_;
-    auto open = [&](int row) { return vis[row] == 0 && rgbKey(col[row]) == key; };
-    // The next cell is tried alone first: in narrow places it is a line,
-    // and the eight-at-a-time test would only reach further for nothing.
-    int bottom = y;
-    if (bottom > 0 && open(bottom - 1)) {
-        --bottom;
-        while (bottom >= 8 && eightOpen(col + bottom - 8, vis + bottom - 8, key)) bottom -= 8;
-        while (bottom > 0 && open(bottom - 1)) --bottom;
-    }
-    // Climbing from row r needs r <= fillTopSourceRow_.
-    int top = y;
-    if (top <= fillTopSourceRow_ && open(top + 1)) {
-        ++top;
-        while (top + 8 <= fillTopSourceRow_ + 1 && eightOpen(col + top + 1, vis + top + 1, key)) top += 8;
-        while (top <= fillTopSourceRow_ && open(top + 1)) ++top;
-    }
-
-    if (top == bottom) {
-        col[top] = fillValue_;
-        vis[top] = 1;
-    } else {
-        std::fill(col + bottom, col + top + 1, fillValue_);
-        std::memset(vis + bottom, 1, static_cast<std::size_t>(top - bottom + 1));
-    }
-    dirtyMinX_ = std::min(dirtyMinX_, x);
-    dirtyMaxX_ = std::max(dirtyMaxX_, x);
-    dirtyMinY_ = std::min(dirtyMinY_, bottom);
-    dirtyMaxY_ = std::max(dirtyMaxY_, top);
-    rangeStack_.pushRange({x, bottom, top});
-    return top;
-}
-
-void PaintGrid::scanColumn(int x, int bottom, int top) {
-    const uint32_t* col = &colorGrid_[index(x, 0)];
-    const uint8_t* vis = &visitedMask_[index(x, 0)];
-    const uint32_t key = seedKey_;
-    for (int y = bottom; y <= top; ++y) {
-        // Most of a column beside a painted run is usually painted already.
-        while (y + 8 <= top + 1 && eightMarks(vis + y) == kEightVisited) y += 8;
-        if (y > top) break;
-        if (vis[y] || rgbKey(col[y]) != key) continue;
-        // Go on just past the new run: it may stop short of the next row (a
-        // climb that is not allowed), so that row is looked at again.
-        y = linearFill(x, y);
-    }
-}
-
-// The pixels take the fill's value wherever it left a mark. The marks run
-// down columns and the pixels along rows, so the box is walked in tiles of
-// 64 x 64 that keep both sides in cache; inside a tile, blocks of 8 x 8 that
-// are wholly painted (most of a region) are written eight pixels at a time.
-void PaintGrid::writeFillToPixels() {
-    int maxX = std::min(dirtyMaxX_, pixelsWidth_ - 1);
-    int maxY = std::min(dirtyMaxY_, pixelsHeight_ - 1);
-    if (!pixels_ || dirtyMinX_ > maxX || dirtyMinY_ > maxY) return;
-    constexpr int kTile = 64;
-    for (int ty = dirtyMinY_; ty <= maxY; ty += kTile)
-        for (int tx = dirtyMinX_; tx <= maxX; tx += kTile)
-            writeFillTile(tx, ty, std::min(tx + kTile - 1, maxX), std::min(ty + kTile - 1, maxY));
-}
-
-void PaintGrid::writeFillTile(int minX, int minY, int maxX, int maxY) {
-    uint8_t eight[32];
-    for (int i = 0; i < 8; ++i) writePixel(eight + i * 4, fillValue_);
-    const std::size_t stride = static_cast<std::size_t>(pixelsWidth_) * 4;
-    for (int y0 = minY; y0 <= maxY; y0 += 8) {
-        int y1 = std::min(y0 + 7, maxY);
-        for (int x0 = minX; x0 <= maxX; x0 += 8) {
-            int x1 = std::min(x0 + 7, maxX);
-            if (x1 - x0 == 7 && y1 - y0 == 7) {
-                uint64_t marks[8];
-                uint64_t all = kEightVisited, any = 0;
-                for (int i = 0; i < 8; ++i) {
-                    marks[i] = eightMarks(&visitedMask_[index(x0 + i, y0)]);
-                    all &= marks[i];
-                    any |= marks[i];
+    const uint8_t number = fillNumber_;
+    FillRange run = linearFill<kMarks>(x, y);
+    run.from = y;
+    for (;;) {
+        // The first run found next to this one is worked on straight away;
+        // only the others wait on the stack. Along a corridor one cell wide
+        // that is every run.
+        FillRange next;
+        bool haveNext = false;
+        // Looks along columns `first` to `last` of the row.
+        auto scanRow = [&](int row, int first, int last) {
+            const uint32_t* cells = &colorGrid_[index(0, row)];
+            const uint8_t* marks = &visitMarks_[index(0, row)];
+            auto open = [&](int c) { return rgbKey(cells[c]) == key && (!kMarks || marks[c] != number); };
+            for (int c = first; c <= last; ++c) {
+                while (c + 7 <= last && eightClosed<kMarks>(cells + c, marks + c, key, number)) c += 8;
+                if (c > last) break;
+                if (!open(c)) continue;
+                FillRange found = linearFill<kMarks>(c, row);
+                found.from = run.y;
+                found.fromLeft = run.left;
+                found.fromRight = run.right;
+                if (haveNext) {
+                    rangeStack_.pushRange(found);
+                } else {
+                    next = found;
+                    haveNext = true;
                 }
-                if (any == 0) continue;
-                if (all == kEightVisited) {
-                    for (int y = y0; y <= y1; ++y) std::memcpy(pixels_ + y * stride + x0 * 4, eight, 32);
-                    continue;
-                }
-                // Mark j of a column's eight is the byte for row y0 + j.
-                for (int j = 0; j < 8; ++j) {
-                    uint8_t* row = pixels_ + (y0 + j) * stride + x0 * 4;
-                    for (int i = 0; i < 8; ++i)
-                        if (reinterpret_cast<const uint8_t*>(&marks[i])[j])
-                            writePixel(row + i * 4, fillValue_);
-                }
-                continue;
+                c = found.right;  // the cell after it is looked at again
             }
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    if (visitedMask_[index(x, y)]) writePixel(pixels_ + y * stride + x * 4, fillValue_);
+        };
+        // In the row it came from, the parent run is painted already.
+        auto scan = [&](int row) {
+            if (row == run.from && run.fromLeft <= run.right && run.fromRight >= run.left) {
+                scanRow(row, run.left, run.fromLeft - 1);
+                scanRow(row, run.fromRight + 1, run.right);
+            } else {
+                scanRow(row, run.left, run.right);
+            }
+        };
+        if (run.y > 0) scan(run.y - 1);
+        if (run.y <= fillTopSourceRow_) scan(run.y + 1);
+        if (haveNext && next.left == next.right && run.left == run.right && next.left == run.left) {
+            walkCorridor<kMarks>(next, next.y - run.y);
+        }
+        if (haveNext) {
+            run = next;
+        } else if (!rangeStack_.checkStack()) {
+            run = rangeStack_.popRange();
+        } else {
+            break;
         }
     }
+}
+
+// A passage one cell wide, walked up or down from `run` (one cell, just
+// painted, reached from the row on its other side) for as long as the cell
+// ahead is open with both its sides closed: each such cell is a run of its
+// own, and the rows around it hold nothing new but the next one. `run` ends
+// as the last cell painted, for the general step to go on from.
+template <bool kMarks>
+void PaintGrid::walkCorridor(FillRange& run, int dy) {
+    const uint32_t key = seedKey_;
+    const uint8_t number = fillNumber_;
+    const uint32_t value = fillValue_;
+    const int x = run.left;
+    const bool hasLeft = x > 0, hasRight = x < fillRightmostColumn_;
+    // Going up needs the row left to be at most fillTopSourceRow_.
+    const int end = dy > 0 ? fillTopSourceRow_ + 1 : 0;
+    const bool shown = pixels_ && x < pixelsWidth_;
+    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(dy) * kColumns;
+    const std::ptrdiff_t pixelStep = static_cast<std::ptrdiff_t>(dy) * pixelsWidth_ * 4;
+    uint32_t* cell = &colorGrid_[index(x, run.y)];
+    uint8_t* mark = &visitMarks_[index(x, run.y)];
+    uint8_t* pixel = shown ? pixels_ + (static_cast<std::size_t>(run.y) * pixelsWidth_ + x) * 4 : nullptr;
+    auto open = [&](const uint32_t* c, const uint8_t* m) {
+        return rgbKey(*c) == key && (!kMarks || *m != number);
+    };
+    int y = run.y;
+    while (y != end) {
+        uint32_t* c = cell + step;
+        uint8_t* m = mark + step;
+        if (!open(c, m) || (hasLeft && open(c - 1, m - 1)) || (hasRight && open(c + 1, m + 1))) break;
+        y += dy;
+        *c = value;
+        if constexpr (kMarks) *m = number;
+        cell = c;
+        mark = m;
+        if (shown) {
+            pixel += pixelStep;
+            if (y < pixelsHeight_) std::memcpy(pixel, &value, 4);
+        }
+        // Each row lies a page or so from the last: ask for the rows ahead early.
+        const int ahead = y + dy * 32;
+        if (ahead >= 0 && ahead < kRows) {
+            __builtin_prefetch(cell + step * 32);
+            if (shown && ahead < pixelsHeight_) __builtin_prefetch(pixel + pixelStep * 32, 1);
+        }
+    }
+    run = {y, x, x, y - dy, x, x};
+}
+
+template <bool kMarks>
+[[gnu::always_inline]] inline FillRange PaintGrid::linearFill(int x, int y) {
+    uint32_t* cells = &colorGrid_[index(0, y)];
+    uint8_t* marks = &visitMarks_[index(0, y)];
+    const uint32_t key = seedKey_;
+    const uint8_t number = fillNumber_;
+    auto open = [&](int c) { return rgbKey(cells[c]) == key && (!kMarks || marks[c] != number); };
+    // The next cell is tried alone first: in narrow places it is a line,
+    // and the eight-at-a-time test would only reach further for nothing.
+    int left = x;
+    if (left > 0 && open(left - 1)) {
+        --left;
+        while (left >= 8 && eightOpen<kMarks>(cells + left - 8, marks + left - 8, key, number)) left -= 8;
+        while (left > 0 && open(left - 1)) --left;
+    }
+    // A run reaches right only up to fillRightmostColumn_ (the seed itself
+    // may lie past it).
+    const int last = fillRightmostColumn_;
+    int right = x;
+    if (right < last && open(right + 1)) {
+        ++right;
+        while (right + 8 <= last && eightOpen<kMarks>(cells + right + 1, marks + right + 1, key, number)) right += 8;
+        while (right < last && open(right + 1)) ++right;
+    }
+
+    const int count = right - left + 1;
+    std::fill(cells + left, cells + right + 1, fillValue_);
+    if constexpr (kMarks) std::memset(marks + left, number, static_cast<std::size_t>(count));
+    if (pixels_ && y < pixelsHeight_ && left < pixelsWidth_)
+        fillPixels(pixels_ + (static_cast<std::size_t>(y) * pixelsWidth_ + left) * 4,
+                   std::min(right, pixelsWidth_ - 1) - left + 1, fillValue_);
+    return {y, left, right, y, 0, -1};
 }
 
 // ---- brush ----

@@ -6,11 +6,11 @@
 // engine or GL context at all.
 //
 // Cells are addressed (x, y) with x to the right and y upwards from the
-// canvas's lower-left corner; cell (x, y) lives at index x * kRows + y of each
-// grid (column after column). Every write of a cell also goes to the attached
-// pixel buffer: the texture's CPU copy, RGBA, row after row, row 0 = the
-// bottom row. Pixels outside that buffer are never touched, and every grid
-// access is checked against the grid's size.
+// canvas's lower-left corner; cell (x, y) lives at index y * kColumns + x of
+// each grid (row after row, like the pixels). Every write of a cell also goes
+// to the attached pixel buffer: the texture's CPU copy, RGBA, row after row,
+// row 0 = the bottom row. Pixels outside that buffer are never touched, and
+// every grid access is checked against the grid's size.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +32,7 @@ public:
     // Lets the fill climb this many rows past the top of the canvas layer.
     static constexpr int kFillRowSlack = 150;
 
-    static constexpr int index(int x, int y) { return x * kRows + y; }
+    static constexpr int index(int x, int y) { return y * kColumns + x; }
     static constexpr bool inGrid(int x, int y) { return x >= 0 && x < kColumns && y >= 0 && y < kRows; }
     // Lines: red, green and blue all 15 or less.
     static bool isDark(engine::Color4B c) { return c.r <= 15 && c.g <= 15 && c.b <= 15; }
@@ -88,6 +88,7 @@ public:
     // Reads for callers and tests; cells outside the grids read (0, 0, 0, 0).
     engine::Color4B cell(int x, int y) const;
     engine::Color4B loadedCell(int x, int y) const;
+    // Whether the last fill painted the cell.
     bool visited(int x, int y) const;
     engine::Color4B pixel(int x, int y) const;
     engine::Color4B seedColor() const { return seedColor_; }
@@ -100,15 +101,17 @@ public:
 
 private:
     bool floodFillTexture(engine::Point q, engine::Color4B colour, bool eraser);
-    // Paints the run of matching cells through (x, y) along its column and
-    // pushes it; returns the run's top row.
-    int linearFill(int x, int y);
-    // Looks along column x, rows bottom..top, for matching cells not yet
-    // painted and fills a run from each.
-    void scanColumn(int x, int bottom, int top);
+    // The fill proper. With `kMarks` the visit marks decide what is painted
+    // already: needed only when the fill's value keeps the seed's colour (the
+    // eraser on white), since otherwise a painted cell no longer matches.
+    template <bool kMarks>
+    void fillRegion(int x, int y);
+    // Paints the run of open cells through (x, y) along its row.
+    template <bool kMarks>
+    FillRange linearFill(int x, int y);
+    template <bool kMarks>
+    void walkCorridor(FillRange& run, int dy);
     void prepareFill();
-    void writeFillToPixels();
-    void writeFillTile(int minX, int minY, int maxX, int maxY);
     void setPixel(int x, int y, engine::Color4B c);
     void stampCells(engine::Point p, engine::Size box, bool eraser, bool lift);
 
@@ -117,8 +120,11 @@ private:
     int fillTopSourceRow_ = 0;     // highest row from which a fill climbs
 
     // Cells hold their RGBA bytes packed into one word each, as they lie in
-    // memory, so that a run is compared and painted a word at a time.
-    std::vector<uint8_t> visitedMask_;
+    // memory, so that a run is compared and painted a word at a time. A
+    // cell's visit mark is the number of the fill that painted it, so a new
+    // fill needs no clearing (only when the numbers wrap round).
+    std::vector<uint8_t> visitMarks_;
+    uint8_t fillNumber_ = 0;
     std::vector<uint32_t> colorGrid_;
     std::vector<uint32_t> loadedGrid_;
     engine::Color4B seedColor_{0, 0, 0, 0};
@@ -130,11 +136,9 @@ private:
     int pixelsWidth_ = 0;
     int pixelsHeight_ = 0;
 
-    // The running fill: what it paints and the box of cells it painted
-    // (which is also where the visited marks are left).
+    // The running fill: what it paints, over which colour.
     uint32_t fillValue_ = 0;
     uint32_t seedKey_ = 0;
-    int dirtyMinX_ = 0, dirtyMaxX_ = -1, dirtyMinY_ = 0, dirtyMaxY_ = -1;
 
     engine::Color4B drawColor_{255, 50, 50, 255};
     int brushLastColumn_ = -1;

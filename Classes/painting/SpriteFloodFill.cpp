@@ -29,8 +29,6 @@ bool usableSide(float v) { return v >= 1.0f && v <= 16384.0f; }
 
 }  // namespace
 
-SpriteFloodFill* SpriteFloodFill::create() { return engine::createWith<SpriteFloodFill>(); }
-
 SpriteFloodFill::~SpriteFloodFill() = default;
 
 bool SpriteFloodFill::init() {

@@ -28,6 +28,7 @@
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
 #include "engine/scene/layer.h"
+#include "kit/GameLayer.h"
 #include "painting/MutableTexture.h"
 #include "painting/PaintGrid.h"
 
@@ -36,14 +37,12 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
-class SpriteFloodFill : public engine::Layer {
+class SpriteFloodFill : public GameLayer<SpriteFloodFill> {
 public:
     // A new canvas with its brush ready, or null when the layer cannot
     // initialise.
-    static SpriteFloodFill* create();
     bool init() override;
     ~SpriteFloodFill() override;
-    const char* className() const override { return "SpriteFloodFill"; }
 
     // Loads a colouring picture: `picture` is a sprite the caller made from
     // the picture file (only its size and file name are used; it is hidden).

@@ -1,3 +1,4 @@
+#include "kit/DesignSprite.h"
 #include "shell/Common_Ending_Story.h"
 
 #include <engine/actions/actions.h>
@@ -8,6 +9,7 @@
 
 #include "kit/GoogleAnalytics.h"
 #include "kit/RoundFadeTransition.h"
+#include "kit/SceneLeave.h"
 #include "kit/SoundAction.h"
 #include "kit/demoClass.h"
 #include "shell/Globals.h"
@@ -94,8 +96,6 @@ const Content Pages[10] = {
 
 }  // namespace
 
-Common_Ending_Story* Common_Ending_Story::create() { return createWith<Common_Ending_Story>(); }
-
 bool Common_Ending_Story::init() {
     if (!Layer::init()) return false;
     GoogleAnalytics::sendScreen("morrowvale_Common_Ending_Story");
@@ -106,16 +106,18 @@ bool Common_Ending_Story::init() {
     setTouchEnabled(false);
 
     // Never seen: it only carries the voice sequence.
-    background = Sprite::create("Story_Background_Ipad_Level_1.png");
-    background->setScaleX(designFactorX());
-    background->setScaleY(designFactorY());
+    background = designSprite("Story_Background_Ipad_Level_1.png");
     background->setPosition(10000, 10000);
     addChild(background);
 
     if (Which_Level < 1 || Which_Level > 10) {
         log("no ending page for level %d; back to the level map", Which_Level);
         scheduleOnce(
-            "View_Redirect", [this](float) { View_Redirect(); }, 0);
+            "View_Redirect",
+            [this](float) {
+                if (SceneLeave::start(this)) View_Redirect();
+            },
+            0);
         return true;
     }
     const Content& content = Pages[Which_Level - 1];
@@ -124,7 +126,9 @@ bool Common_Ending_Story::init() {
     buildSpeakers(layout);
     buildLabels(layout);
     fillTexts(content);
-    startVoiceSequence(content, CallFunc::create([this] { View_Redirect(); }));
+    startVoiceSequence(content, CallFunc::create([this] {
+        if (SceneLeave::start(this)) View_Redirect();
+    }));
     buildSkipButton();
     runEntrySounds();
     runAction(
@@ -138,14 +142,13 @@ bool Common_Ending_Story::init() {
 }
 
 void Common_Ending_Story::View_Redirect() {
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.0f, Level_Screen::scene()));
+    SceneLeave::replace(this, [] { return RoundFadeTransition::create(1.0f, Level_Screen::scene()); });
 }
 
 void Common_Ending_Story::ccTouchesBegan(const std::vector<Touch*>& touches) {
     if (!touchHitsSkip(touches)) return;
+    if (!SceneLeave::start(this)) return;
     Audio::instance().playEffect("tap button_phase1.mp3");
-    setTouchEnabled(false);
-    background->stopAllActions();
     Audio::instance().stopAllEffects();
     View_Redirect();
 }

@@ -6,13 +6,12 @@
 // with a 1.0 s round fade. It reacts to no key: the level scene's back key
 // applies.
 
+#include "kit/GameLayer.h"
 #include "shell/StoryPage.h"
 
-class Common_Ending_Story : public StoryPage {
+class Common_Ending_Story : public GameLayer<Common_Ending_Story, StoryPage> {
 public:
-    static Common_Ending_Story* create();
     bool init() override;
-    const char* className() const override { return "Common_Ending_Story"; }
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void keyBackClicked() override {}

@@ -1,3 +1,4 @@
+#include "kit/DesignSprite.h"
 #include "shell/Common_Starting_Story.h"
 
 #include <engine/actions/actions.h>
@@ -10,6 +11,7 @@
 
 #include "kit/GoogleAnalytics.h"
 #include "kit/RoundFadeTransition.h"
+#include "kit/SceneLeave.h"
 #include "kit/demoClass.h"
 #include "levels/characters/Phase_10.h"
 #include "levels/characters/Phase_2.h"
@@ -141,14 +143,6 @@ Scene* levelScene(int level) {
     }
 }
 
-Common_Starting_Story* Common_Starting_Story::create() { return createWith<Common_Starting_Story>(); }
-
-Scene* Common_Starting_Story::scene() {
-    Scene* scene = Scene::create();
-    if (Common_Starting_Story* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Common_Starting_Story::init() {
     if (!Layer::init()) return false;
     if (Which_Level < 1 || Which_Level > 10) {
@@ -166,10 +160,7 @@ bool Common_Starting_Story::init() {
         "keyPadTouch", [this](float) { keyPadTouch(); }, 3.0f);
     setTouchEnabled(false);
 
-    background = Sprite::create("Story_Background_Ipad_Level_" + std::to_string(Which_Level) + ".png");
-    background->setPosition(designPoint(384, 512));
-    background->setScaleX(designFactorX());
-    background->setScaleY(designFactorY());
+    background = designSprite("Story_Background_Ipad_Level_" + std::to_string(Which_Level) + ".png", {384, 512});
     addChild(background);
 
     setCharacters(content);
@@ -177,7 +168,9 @@ bool Common_Starting_Story::init() {
     buildSpeakers(layout);
     buildLabels(layout);
     fillTexts(content);
-    startVoiceSequence(content, CallFunc::create([this] { View_Redirect(); }));
+    startVoiceSequence(content, CallFunc::create([this] {
+        if (SceneLeave::start(this)) View_Redirect();
+    }));
     buildSkipButton();
     runEntrySounds();
 
@@ -193,33 +186,32 @@ void Common_Starting_Story::onEnterTransitionDidFinish() {
     // Next frame: a scene change is refused while the transition is still winding up.
     if (noPage_)
         scheduleOnce(
-            "leave", [this](float) { leaveForLevelMap(); }, 0);
+            "leave",
+            [this](float) {
+                if (SceneLeave::start(this)) leaveForLevelMap();
+            },
+            0);
 }
 
 void Common_Starting_Story::View_Redirect() {
     Audio::instance().playEffect("P5_tap button.mp3");
-    if (Scene* next = levelScene(Which_Level)) Director::getInstance()->replaceScene(next);
+    SceneLeave::replace(this, [] { return levelScene(Which_Level); });
 }
 
 void Common_Starting_Story::ccTouchesBegan(const std::vector<Touch*>& touches) {
     if (!touchHitsSkip(touches)) return;
+    if (!SceneLeave::start(this)) return;
     Audio::instance().playEffect("tap button_phase1.mp3");
-    setTouchEnabled(false);
-    setKeypadEnabled(false);
-    background->stopAllActions();
     Audio::instance().stopAllEffects();
     View_Redirect();
 }
 
 void Common_Starting_Story::keyBackClicked() {
-    // The narration must not reach View_Redirect while the page fades out.
-    if (background) background->stopAllActions();
-    setKeypadEnabled(false);
-    setTouchEnabled(false);
+    if (!SceneLeave::start(this)) return;
     leaveForLevelMap();
 }
 
 void Common_Starting_Story::leaveForLevelMap() {
     Audio::instance().stopAllEffects();
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.0f, Level_Screen::scene()));
+    SceneLeave::replace(this, [] { return RoundFadeTransition::create(1.0f, Level_Screen::scene()); });
 }

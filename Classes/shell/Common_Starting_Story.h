@@ -12,14 +12,12 @@
 
 #include <engine/scene/scene.h>
 
+#include "kit/GameLayer.h"
 #include "shell/StoryPage.h"
 
-class Common_Starting_Story : public StoryPage {
+class Common_Starting_Story : public GameLayer<Common_Starting_Story, StoryPage> {
 public:
-    static Common_Starting_Story* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Common_Starting_Story"; }
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void keyBackClicked() override;

@@ -1,3 +1,4 @@
+#include "kit/DesignSprite.h"
 #include "shell/FirstStory_View.h"
 
 #include <engine/actions/actions.h>
@@ -12,6 +13,7 @@
 #include "kit/GoogleAnalytics.h"
 #include "kit/MultiLanguage.h"
 #include "kit/RoundFadeTransition.h"
+#include "kit/SceneLeave.h"
 #include "kit/SoundAction.h"
 #include "kit/demoClass.h"
 #include "shell/Globals.h"
@@ -51,23 +53,7 @@ constexpr CharacterRow Characters[FirstStory_View::RoleCount] = {
 
 Point by(float x, float y) { return {x * designFactorX(), y * designFactorY()}; }
 
-Sprite* placedSprite(const char* file, Point at) {
-    Sprite* sprite = Sprite::create(file);
-    sprite->setPosition(designPoint(at.x, at.y));
-    sprite->setScaleX(designFactorX());
-    sprite->setScaleY(designFactorY());
-    return sprite;
-}
-
 }  // namespace
-
-FirstStory_View* FirstStory_View::create() { return createWith<FirstStory_View>(); }
-
-Scene* FirstStory_View::scene() {
-    Scene* scene = Scene::create();
-    if (FirstStory_View* layer = create()) scene->addChild(layer);
-    return scene;
-}
 
 bool FirstStory_View::init() {
     if (!Layer::init()) return false;
@@ -101,11 +87,11 @@ bool FirstStory_View::init() {
 }
 
 void FirstStory_View::buildSprites() {
-    fullBackground = placedSprite("Story_Full_Bg.png", {384, 1020});
+    fullBackground = designSprite("Story_Full_Bg.png", {384, 1020});
     sceneLayer->addChild(fullBackground);
-    dimmer = placedSprite("Complete_PopupBg.png", {384, 512});
+    dimmer = designSprite("Complete_PopupBg.png", {384, 512});
     sceneLayer->addChild(dimmer);
-    titleCard = placedSprite("Story_Popup.png", {384, 1536});
+    titleCard = designSprite("Story_Popup.png", {384, 1536});
     sceneLayer->addChild(titleCard);
 
     titleLabel = Label::create(VeyMultiLanguageString("SOME TIME AGO"), StoryFontName, 75);
@@ -114,23 +100,23 @@ void FirstStory_View::buildSprites() {
     titleLabel->setPosition(card.width / 2, card.height / 2);
     titleCard->addChild(titleLabel);
 
-    zoomBackground = placedSprite("Story_Zoom_Bg.png", {384, 512});
+    zoomBackground = designSprite("Story_Zoom_Bg.png", {384, 512});
     zoomBackground->setVisible(false);
     sceneLayer->addChild(zoomBackground, 9);
 
-    curtain = placedSprite("Story_Blackbg.png", {384 + 2000, 512});
+    curtain = designSprite("Story_Blackbg.png", {384 + 2000, 512});
     addChild(curtain, 9);
 
-    storyMask = placedSprite("Story_Mask.png", {384, 512});
+    storyMask = designSprite("Story_Mask.png", {384, 512});
     storyMask->setVisible(false);
     sceneLayer->addChild(storyMask, 50);
 
-    skipButton = placedSprite("setting_next.png", {696, 115});
+    skipButton = designSprite("setting_next.png", {696, 115});
     addChild(skipButton, 100);
 
     for (int i = 0; i < CloudCount; ++i) {
         cloudStartPoints[i] = CloudStarts[i];
-        clouds[i] = placedSprite("Story_cloud.png", {CloudStarts[i].x + 1000, CloudStarts[i].y});
+        clouds[i] = designSprite("Story_cloud.png", {CloudStarts[i].x + 1000, CloudStarts[i].y});
         addChild(clouds[i], 9);
     }
 }
@@ -228,26 +214,30 @@ void FirstStory_View::Zoom_View() {
     girl->setScaleY(designFactorY());
     girl->setPosition(designPoint(400, -80));
     scheduleOnce(
-        "Replace_View", [this](float) { Replace_View(); }, 1.5f);
+        "Replace_View",
+        [this](float) {
+            if (SceneLeave::start(this)) Replace_View();
+        },
+        1.5f);
 }
 
 void FirstStory_View::Replace_View() {
-    // From here on the scene is leaving: the back key must not start a second change.
-    setKeypadEnabled(false);
     Audio::instance().stopAllEffects();
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.5f, Level_Screen::scene()));
+    SceneLeave::replace(this, [] { return RoundFadeTransition::create(1.5f, Level_Screen::scene()); });
 }
 
-void FirstStory_View::keyPadTouch() { setKeypadEnabled(true); }
+void FirstStory_View::keyPadTouch() {
+    if (!SceneLeave::isLeaving(this)) setKeypadEnabled(true);
+}
 
 void FirstStory_View::ccTouchesBegan(const std::vector<Touch*>& touches) {
     if (touches.empty()) return;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
     if (!skipButton->boundingBox().containsPoint(touchPoint)) return;
+    if (!SceneLeave::start(this)) return;
     Audio::instance().playEffect("tap button.mp3");
-    unscheduleAllSelectors();
-    setTouchEnabled(false);
-    setKeypadEnabled(false);
+    // The story stops here, the scene layer's own chain with it.
+    SceneLeave::stopSubtree(this);
     Audio::instance().stopAllEffects();
     skipButton->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f * designFactorUniform()),
                                            ScaleTo::create(0.1f, designFactorX(), designFactorY()),
@@ -265,9 +255,7 @@ void FirstStory_View::ccTouchesEnded(const std::vector<Touch*>& touches) {
 }
 
 void FirstStory_View::keyBackClicked() {
-    unscheduleAllSelectors();
-    stopAllActions();
-    setKeypadEnabled(false);
+    if (!SceneLeave::start(this)) return;
     Audio::instance().stopAllEffects();
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.5f, Main_Screen::scene()));
+    SceneLeave::replace(this, [] { return RoundFadeTransition::create(1.5f, Main_Screen::scene()); });
 }

@@ -9,11 +9,13 @@
 // Once either way out has started the back key stays off.
 
 #include <engine/base/geometry.h>
-#include <engine/scene/layer.h>
+#include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
 #include <array>
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Label;
@@ -23,7 +25,7 @@ class Touch;
 
 class GameSkeleton;
 
-class FirstStory_View : public engine::Layer {
+class FirstStory_View : public GameLayer<FirstStory_View> {
 public:
     // The characters, in the order of their table.
     enum Role {
@@ -39,11 +41,7 @@ public:
         RoleCount
     };
     static constexpr int CloudCount = 17;
-
-    static FirstStory_View* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "FirstStory_View"; }
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;
@@ -62,19 +60,19 @@ public:
     void Replace_View();
     void keyPadTouch();
 
-    engine::Label* titleLabel = nullptr;
-    engine::Sprite* skipButton = nullptr;
-    engine::Layer* sceneLayer = nullptr;
-    std::array<GameSkeleton*, RoleCount> characters{};
-    std::array<GameSkeleton*, RoleCount> shadows{};
+    engine::WeakPtr<engine::Label> titleLabel;
+    engine::WeakPtr<engine::Sprite> skipButton;
+    engine::WeakPtr<engine::Layer> sceneLayer;
+    std::array<engine::WeakPtr<GameSkeleton>, RoleCount> characters{};
+    std::array<engine::WeakPtr<GameSkeleton>, RoleCount> shadows{};
     std::array<engine::Point, 30> cloudStartPoints{};
-    engine::Sprite* dimmer = nullptr;
-    engine::Sprite* titleCard = nullptr;
-    engine::Sprite* storyMask = nullptr;
-    engine::Sprite* zoomBackground = nullptr;
-    engine::Sprite* curtain = nullptr;
-    std::array<engine::Sprite*, CloudCount> clouds{};
-    engine::Sprite* fullBackground = nullptr;
+    engine::WeakPtr<engine::Sprite> dimmer;
+    engine::WeakPtr<engine::Sprite> titleCard;
+    engine::WeakPtr<engine::Sprite> storyMask;
+    engine::WeakPtr<engine::Sprite> zoomBackground;
+    engine::WeakPtr<engine::Sprite> curtain;
+    std::array<engine::WeakPtr<engine::Sprite>, CloudCount> clouds{};
+    engine::WeakPtr<engine::Sprite> fullBackground;
     engine::Point touchPoint;
 
 private:

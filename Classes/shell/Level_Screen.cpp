@@ -1,3 +1,4 @@
+#include "kit/DesignSprite.h"
 #include "shell/Level_Screen.h"
 
 #include <engine/actions/actions.h>
@@ -16,6 +17,7 @@
 #include "kit/GoogleAnalytics.h"
 #include "kit/LanguageSelection.h"
 #include "kit/RoundFadeTransition.h"
+#include "kit/SceneLeave.h"
 #include "kit/demoClass.h"
 #include "painting/Paint_Images.h"
 #include "popups/Dress_Up.h"
@@ -40,22 +42,7 @@ constexpr Point BoardPlaces[Level_Screen::BoardCount] = {{369, 50},  {288, 176},
                                                          {413, 411}, {450, 516}, {591, 585}, {365, 569},
                                                          {486, 677}, {384, 754}, {260, 807}, {355, 871}};
 
-Sprite* designSprite(const std::string& file) {
-    Sprite* sprite = Sprite::create(file);
-    sprite->setScaleX(designFactorX());
-    sprite->setScaleY(designFactorY());
-    return sprite;
-}
-
 }  // namespace
-
-Level_Screen* Level_Screen::create() { return createWith<Level_Screen>(); }
-
-Scene* Level_Screen::scene() {
-    Scene* scene = Scene::create();
-    if (Level_Screen* layer = create()) scene->addChild(layer);
-    return scene;
-}
 
 bool Level_Screen::init() {
     if (!Layer::init()) return false;
@@ -172,8 +159,13 @@ void Level_Screen::BgMusic() {
     Audio::instance().playBackgroundMusic("LEVEL SCREEN MUSIC.mp3", true);
 }
 
-void Level_Screen::keyPadTouch() { setKeypadEnabled(true); }
-void Level_Screen::SetTouch() { setTouchEnabled(true); }
+// Neither comes back on a map that has started leaving.
+void Level_Screen::keyPadTouch() {
+    if (!SceneLeave::isLeaving(this)) setKeypadEnabled(true);
+}
+void Level_Screen::SetTouch() {
+    if (!SceneLeave::isLeaving(this)) setTouchEnabled(true);
+}
 
 void Level_Screen::ShowMoreButton() {
     demoClass::VEYPromotion_ShowMoreButton();
@@ -181,10 +173,12 @@ void Level_Screen::ShowMoreButton() {
 }
 
 void Level_Screen::Replace_Main() {
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.5f, Main_Screen::scene()));
+    SceneLeave::replace(this, [] { return RoundFadeTransition::create(1.5f, Main_Screen::scene()); });
 }
 
 void Level_Screen::Open_Multi() {
+    // The map may have started leaving while the button bounced.
+    if (SceneLeave::isLeaving(this)) return;
     LanguageSelection* popup = LanguageSelection::create();
     if (!popup) return;
     lang1 = WeakPtr<LanguageSelection>(popup);
@@ -193,16 +187,17 @@ void Level_Screen::Open_Multi() {
 }
 
 void Level_Screen::Replace_Playarea() {
-    Director* director = Director::getInstance();
-    if (Which_Level >= 1 && Which_Level <= 10)
-        director->replaceScene(RoundFadeTransition::create(1.5f, Common_Starting_Story::scene()));
-    else if (Which_Level == 11)
-        director->replaceScene(Paint_Images::scene());
-    else if (Which_Level == 12)
-        director->replaceScene(RoundFadeTransition::create(1.5f, Dress_Up::scene()));
+    SceneLeave::replace(this, []() -> Scene* {
+        if (Which_Level >= 1 && Which_Level <= 10)
+            return RoundFadeTransition::create(1.5f, Common_Starting_Story::scene());
+        if (Which_Level == 11) return Paint_Images::scene();
+        if (Which_Level == 12) return RoundFadeTransition::create(1.5f, Dress_Up::scene());
+        return nullptr;
+    });
 }
 
 void Level_Screen::pressBoard(int i) {
+    if (!SceneLeave::start(this)) return;
     const float fx = designFactorX(), fy = designFactorY();
     Sprite* board = boards[i];
     Audio::instance().playEffect("particle 1.mp3");
@@ -236,7 +231,8 @@ void Level_Screen::pulseHouse(int i) {
 void Level_Screen::ccTouchesBegan(const std::vector<Touch*>& touches) {
     if (touches.empty()) return;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
-    if (isMultiLanguagePopupOpen) return;
+    // A language chosen in the pop-up leaves the screen: its buttons are done.
+    if (isMultiLanguagePopupOpen || SceneLeave::isLeaving(this)) return;
     const Point p = touchPoint;
     const float fx = designFactorX(), fy = designFactorY();
 
@@ -254,6 +250,7 @@ void Level_Screen::ccTouchesBegan(const std::vector<Touch*>& touches) {
         return;
     }
     if (homeButton->boundingBox().containsPoint(p)) {
+        if (!SceneLeave::start(this)) return;
         setKeypadEnabled(false);
         setTouchEnabled(false);
         Audio::instance().stopAllEffects();
@@ -290,6 +287,7 @@ void Level_Screen::ccTouchesEnded(const std::vector<Touch*>& touches) {
 }
 
 void Level_Screen::keyBackClicked() {
+    if (SceneLeave::isLeaving(this)) return;
     if (isMultiLanguagePopupOpen) {
         isMultiLanguagePopupOpen = false;
         if (LanguageSelection* popup = lang1.get(); popup && hasChild(popup)) removeChild(popup);
@@ -297,9 +295,7 @@ void Level_Screen::keyBackClicked() {
         demoClass::VEYPromotion_ShowMoreButton();
         return;
     }
-    unscheduleAllSelectors();
-    stopAllActions();
-    setKeypadEnabled(false);
+    if (!SceneLeave::start(this)) return;
     Audio::instance().stopAllEffects();
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.5f, Main_Screen::scene()));
+    Replace_Main();
 }

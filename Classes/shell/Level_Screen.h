@@ -11,11 +11,12 @@
 
 #include <engine/base/geometry.h>
 #include <engine/base/ref.h>
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
 
 #include <array>
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class Sprite;
@@ -28,12 +29,9 @@ class LanguageSelection;
 // The language pop-up opened from the map (null when none is open).
 extern engine::WeakPtr<LanguageSelection> lang1;
 
-class Level_Screen : public engine::Layer {
+class Level_Screen : public GameLayer<Level_Screen> {
 public:
-    static Level_Screen* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Level_Screen"; }
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;
@@ -53,16 +51,16 @@ public:
     static constexpr int HouseCount = 7;
 
     // Index 0 unused: board i is boards[i].
-    std::array<engine::Sprite*, BoardCount + 1> boards{};
-    std::array<engine::Sprite*, HouseCount + 1> houses{};
-    std::array<engine::Sprite*, HouseCount + 1> trees{};
+    std::array<engine::WeakPtr<engine::Sprite>, BoardCount + 1> boards{};
+    std::array<engine::WeakPtr<engine::Sprite>, HouseCount + 1> houses{};
+    std::array<engine::WeakPtr<engine::Sprite>, HouseCount + 1> trees{};
     std::array<float, HouseCount + 1> treeSwayTime{};
-    std::array<engine::Sprite*, 3> clouds{};
-    std::array<GameSkeleton*, 3> characters{};
-    engine::Sprite* background = nullptr;
-    engine::Sprite* funSprite = nullptr;  // "Level_fun.png", pulses with house 5
-    engine::Sprite* homeButton = nullptr;
-    engine::Sprite* languageButton = nullptr;
+    std::array<engine::WeakPtr<engine::Sprite>, 3> clouds{};
+    std::array<engine::WeakPtr<GameSkeleton>, 3> characters{};
+    engine::WeakPtr<engine::Sprite> background;
+    engine::WeakPtr<engine::Sprite> funSprite;  // "Level_fun.png", pulses with house 5
+    engine::WeakPtr<engine::Sprite> homeButton;
+    engine::WeakPtr<engine::Sprite> languageButton;
     engine::Point touchPoint;
 
 private:

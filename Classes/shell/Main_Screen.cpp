@@ -1,3 +1,4 @@
+#include "kit/DesignSprite.h"
 #include "shell/Main_Screen.h"
 
 #include <engine/actions/actions.h>
@@ -14,6 +15,7 @@
 #include "kit/GoogleAnalytics.h"
 #include "kit/LanguageSelection.h"
 #include "kit/RoundFadeTransition.h"
+#include "kit/SceneLeave.h"
 #include "kit/demoClass.h"
 #include "shell/FirstStory_View.h"
 #include "shell/Globals.h"
@@ -31,10 +33,7 @@ constexpr const char* ButtonSound = "Other button.mp3";
 constexpr const char* TitleVoice = "MORROWVALE .mp3";
 
 Sprite* addSprite(Node* parent, const char* file, Point at, int z) {
-    Sprite* sprite = Sprite::create(file);
-    sprite->setPosition(designPoint(at.x, at.y));
-    sprite->setScaleX(designFactorX());
-    sprite->setScaleY(designFactorY());
+    Sprite* sprite = designSprite(file, at);
     parent->addChild(sprite, z);
     return sprite;
 }
@@ -71,14 +70,6 @@ const char* titleImageFor(int languageID) {
         default:
             return "main_title.png";
     }
-}
-
-Main_Screen* Main_Screen::create() { return createWith<Main_Screen>(); }
-
-Scene* Main_Screen::scene() {
-    Scene* scene = Scene::create();
-    if (Main_Screen* layer = create()) scene->addChild(layer);
-    return scene;
 }
 
 bool Main_Screen::init() {
@@ -180,10 +171,8 @@ void Main_Screen::Btn_all() {
 
 void Main_Screen::multi_lang() {
     titleHome = designPoint(407, 862);
-    titleImage = Sprite::create(titleImageFor(LanguageID));
+    titleImage = designSprite(titleImageFor(LanguageID));
     titleImage->setPosition(titleHome);
-    titleImage->setScaleX(designFactorX());
-    titleImage->setScaleY(designFactorY());
     addChild(titleImage, 8);
     EntryEffects::EntryAction(titleImage, 1.0f, 0.5f, FromTop);
     runTitleIdle();
@@ -198,8 +187,13 @@ void Main_Screen::runTitleIdle() {
         RotateTo::create(1.0f, 0), nullptr)));
 }
 
-void Main_Screen::keyPadTouch() { setKeypadEnabled(true); }
-void Main_Screen::setTouch() { setTouchEnabled(true); }
+// Neither comes back on a title that has started leaving.
+void Main_Screen::keyPadTouch() {
+    if (!SceneLeave::isLeaving(this)) setKeypadEnabled(true);
+}
+void Main_Screen::setTouch() {
+    if (!SceneLeave::isLeaving(this)) setTouchEnabled(true);
+}
 void Main_Screen::startVocal() { Audio::instance().playEffect(TitleVoice); }
 
 void Main_Screen::Play_BGMUsic() {
@@ -230,8 +224,10 @@ void Main_Screen::Custom_Popup() {
 }
 
 void Main_Screen::ReplaceScene() {
-    TextureCache::getInstance().removeAllTextures();
-    Director::getInstance()->replaceScene(RoundFadeTransition::create(1.0f, FirstStory_View::scene()));
+    SceneLeave::replace(this, [] {
+        TextureCache::getInstance().removeAllTextures();
+        return RoundFadeTransition::create(1.0f, FirstStory_View::scene());
+    });
 }
 
 void Main_Screen::popButton(Sprite* button) {
@@ -277,6 +273,7 @@ void Main_Screen::toggleVoice() {
 }
 
 void Main_Screen::openLanguages() {
+    if (SceneLeave::isLeaving(this)) return;
     setTouchEnabled(false);
     Audio::instance().playEffect(ButtonSound);
     scheduleOnce(
@@ -291,6 +288,7 @@ void Main_Screen::openLanguages() {
 }
 
 void Main_Screen::pressPlay() {
+    if (!SceneLeave::start(this)) return;
     isPlayPressed = true;
     setKeypadEnabled(false);
     playButton->stopAllActions();
@@ -329,7 +327,8 @@ void Main_Screen::tapTitle() {
 void Main_Screen::ccTouchesBegan(const std::vector<Touch*>& touches) {
     if (touches.empty()) return;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
-    if (isMultiLanguagePopupOpen) return;
+    // A language chosen in the pop-up leaves the screen: its buttons are done.
+    if (isMultiLanguagePopupOpen || SceneLeave::isLeaving(this)) return;
     const Point p = touchPoint;
     if (musicButton->boundingBox().containsPoint(p)) {
         toggleMusic();
@@ -355,7 +354,7 @@ void Main_Screen::ccTouchesEnded(const std::vector<Touch*>& touches) {
 }
 
 void Main_Screen::keyBackClicked() {
-    if (isPlayPressed) return;
+    if (isPlayPressed || SceneLeave::isLeaving(this)) return;
     Audio::instance().stopAllEffects();
     if (isMultiLanguagePopupOpen) {
         isMultiLanguagePopupOpen = false;

@@ -11,11 +11,12 @@
 
 #include <engine/base/geometry.h>
 #include <engine/base/ref.h>
-#include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
 
 #include <array>
 #include <vector>
+
+#include "kit/GameLayer.h"
 
 namespace engine {
 class ParticleSystem;
@@ -34,12 +35,9 @@ extern engine::WeakPtr<engine::ParticleSystem> Sleeping_Particle2;
 // The title image for a language id; English for an id without one.
 const char* titleImageFor(int languageID);
 
-class Main_Screen : public engine::Layer {
+class Main_Screen : public GameLayer<Main_Screen> {
 public:
-    static Main_Screen* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Main_Screen"; }
 
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;
@@ -60,16 +58,16 @@ public:
     void multi_lang();
 
     bool isPlayPressed = false;
-    engine::Sprite* background = nullptr;  // its actions are the title tap's cool-down
-    std::array<engine::Sprite*, 4> decorations{};
+    engine::WeakPtr<engine::Sprite> background;  // its actions are the title tap's cool-down
+    std::array<engine::WeakPtr<engine::Sprite>, 4> decorations{};
     engine::Point touchPoint;
-    engine::Sprite* playButton = nullptr;
-    engine::Sprite* musicButton = nullptr;
-    engine::Sprite* voiceButton = nullptr;
-    engine::Sprite* languageButton = nullptr;
-    engine::Sprite* titleImage = nullptr;
+    engine::WeakPtr<engine::Sprite> playButton;
+    engine::WeakPtr<engine::Sprite> musicButton;
+    engine::WeakPtr<engine::Sprite> voiceButton;
+    engine::WeakPtr<engine::Sprite> languageButton;
+    engine::WeakPtr<engine::Sprite> titleImage;
     engine::Point titleHome{407, 862};
-    std::array<GameSkeleton*, 2> sleepers{};
+    std::array<engine::WeakPtr<GameSkeleton>, 2> sleepers{};
 
 private:
     void popButton(engine::Sprite* button);

@@ -1,20 +1,14 @@
+#include "kit/DesignSprite.h"
 #include "shell/SplashScreen.h"
 
 #include <engine/base/log.h>
 #include <engine/director/director.h>
 #include <engine/scene/sprite.h>
 
+#include "kit/SceneLeave.h"
 #include "kit/demoClass.h"
 #include "shell/Globals.h"
 #include "shell/Main_Screen.h"
-
-SplashScreen* SplashScreen::create() { return engine::createWith<SplashScreen>(); }
-
-engine::Scene* SplashScreen::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (SplashScreen* layer = create()) scene->addChild(layer);
-    return scene;
-}
 
 bool SplashScreen::init() {
     if (!Layer::init()) return false;
@@ -22,10 +16,7 @@ bool SplashScreen::init() {
     demoClass::VEYPromotion_HideMoreButton();
     demoClass::VEYPromotion_ShowHomeScreenPopup(false);
     setTouchEnabled(true);
-    launchImage = engine::Sprite::create("Default.png");
-    launchImage->setPosition(designPoint(384, 512));
-    launchImage->setScaleX(designFactorX());
-    launchImage->setScaleY(designFactorY());
+    launchImage = designSprite("Default.png", {384, 512});
     addChild(launchImage);
     scheduleOnce(
         "RunMyScene", [this](float) { RunMyScene(); }, 0.2f);
@@ -35,5 +26,5 @@ bool SplashScreen::init() {
 void SplashScreen::RunMyScene() {
     // The splash itself does nothing with the key.
     setKeypadEnabled(true);
-    engine::Director::getInstance()->replaceScene(Main_Screen::scene());
+    SceneLeave::leave(this, [] { return Main_Screen::scene(); });
 }

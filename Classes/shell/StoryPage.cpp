@@ -7,6 +7,7 @@
 #include <engine/scene/sprite.h>
 
 #include "kit/EntryEffects.h"
+#include "kit/SceneLeave.h"
 #include "kit/GameSkeleton.h"
 #include "kit/SoundAction.h"
 #include "kit/WrapText.h"
@@ -81,7 +82,7 @@ void StoryPage::buildSpeakers(const Layout& layout) {
 }
 
 void StoryPage::buildLabels(const Layout& layout) {
-    auto makeLines = [](Sprite* owner, Size place, std::array<Label*, 8>& lines) {
+    auto makeLines = [](Sprite* owner, Size place, std::array<WeakPtr<Label>, 8>& lines) {
         for (int i = 0; i < 8; ++i) {
             Label* line = Label::create("", StoryFontName, LineFontSize);
             line->setColor(LineColour);
@@ -162,8 +163,13 @@ void StoryPage::Label_FadeOut_1() {
     firstBubble->runAction(ScaleTo::create(0.2f, 0));
 }
 
-void StoryPage::Set_touch() { setTouchEnabled(true); }
-void StoryPage::keyPadTouch() { setKeypadEnabled(true); }
+// Neither comes back on a page that has started leaving.
+void StoryPage::Set_touch() {
+    if (!SceneLeave::isLeaving(this)) setTouchEnabled(true);
+}
+void StoryPage::keyPadTouch() {
+    if (!SceneLeave::isLeaving(this)) setKeypadEnabled(true);
+}
 
 bool StoryPage::touchHitsSkip(const std::vector<Touch*>& touches) {
     if (touches.empty()) return false;

@@ -10,6 +10,7 @@
 // bubble and 5-8 in the second.
 
 #include <engine/base/geometry.h>
+#include <engine/base/ref.h>
 #include <engine/scene/layer.h>
 
 #include <array>
@@ -66,16 +67,16 @@ public:
 
     engine::Point touchPoint;
     std::array<std::string, 8> storyLines;
-    engine::Sprite* background = nullptr;
+    engine::WeakPtr<engine::Sprite> background;
     std::string firstCharacter;
     std::string secondCharacter;
-    GameSkeleton* firstSkeleton = nullptr;
-    GameSkeleton* secondSkeleton = nullptr;
-    engine::Sprite* firstBubble = nullptr;
-    engine::Sprite* secondBubble = nullptr;
-    std::array<engine::Label*, 8> firstBubbleLines{};
-    std::array<engine::Label*, 8> secondBubbleLines{};
-    engine::Sprite* skipButton = nullptr;
+    engine::WeakPtr<GameSkeleton> firstSkeleton;
+    engine::WeakPtr<GameSkeleton> secondSkeleton;
+    engine::WeakPtr<engine::Sprite> firstBubble;
+    engine::WeakPtr<engine::Sprite> secondBubble;
+    std::array<engine::WeakPtr<engine::Label>, 8> firstBubbleLines{};
+    std::array<engine::WeakPtr<engine::Label>, 8> secondBubbleLines{};
+    engine::WeakPtr<engine::Sprite> skipButton;
 
 protected:
     // Where the single-speaker page's bubble stands and when it grows, and

@@ -13,8 +13,11 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/store/file_utils.h"
+#include "gallery.h"
 #include "run_options.h"
+#include "shell/Common_Starting_Story.h"
 #include "shell/GameApp.h"
+#include "shell/Level_Screen.h"
 #include "shell/Globals.h"
 
 namespace desktop {
@@ -44,7 +47,10 @@ SessionConfig sessionConfig(const RunOptions& options, uint64_t defaultSeed) {
     c.writable = options.writable;
     c.seed = options.seed.value_or(defaultSeed);
     c.language = options.language;
+    c.pictures = options.pictures;
     c.emptyScene = options.emptyScene;
+    c.start = options.start;
+    c.startLevel = options.startLevel;
     return c;
 }
 
@@ -64,16 +70,20 @@ GameSession::GameSession(const SessionConfig& config, std::unique_ptr<engine::Au
     if (!config_.writable.empty()) files->setWritablePath(config_.writable);
 
     engine::seedRandom(config_.seed);
+    setPicturesFolder(config_.pictures);
 
     auto& host = engine::host::installRecording();
     host.setDeviceLanguage(config_.language.empty() ? engine::host::languageFromEnvironment()
                                                     : config_.language);
-    // The phone's host switches multi-touch in its view; here the engine's
-    // dispatcher is that view.
+    // The phone's host switches multi-touch in its view and keeps the
+    // device's pictures; here the engine's dispatcher is that view and a
+    // folder holds the pictures.
     host.setObserver([](const engine::host::Call& call) {
         if (call.name == "multitouchon" || call.name == "multitouchoff")
             engine::Director::getInstance()->getTouchDispatcher().setMultipleTouchEnabled(call.name ==
                                                                                           "multitouchon");
+        else if (call.name == "SaveImageToGallery" && !call.args.empty())
+            copyToPictures(call.args[0]);
     });
 
     engine::Audio::install(audio ? std::move(audio) : std::make_unique<engine::RecordingAudio>());
@@ -96,6 +106,24 @@ void GameSession::start() {
         engine::Director::getInstance()->runWithScene(makeEmptyScene());
     else
         app_ = launchGame();
+}
+
+bool GameSession::goToStart() {
+    if (config_.start.empty() || !app_) return false;
+    // What the level map and the story page set on the way in.
+    isMainScreen = false;
+    engine::Scene* scene = nullptr;
+    if (config_.start == "map") {
+        Which_Level = 0;
+        scene = Level_Screen::scene();
+    } else {
+        Which_Level = config_.start == "studio" ? 11 : config_.start == "dressup" ? 12 : config_.startLevel;
+        // The game's own table, so that a level's new scene is started here too.
+        scene = levelScene(Which_Level);
+    }
+    if (!scene) return false;
+    engine::Director::getInstance()->replaceScene(scene);
+    return true;
 }
 
 void GameSession::enterBackground() {

@@ -19,7 +19,10 @@ struct SessionConfig {
     std::string writable;  // empty: FileUtils' default
     uint64_t seed = 1;
     std::string language;  // empty: from the environment
+    std::string pictures;  // empty: "pictures/" in the writable folder
     bool emptyScene = false;
+    std::string start;  // as RunOptions::start
+    int startLevel = 0;
 };
 
 struct RunOptions;
@@ -38,6 +41,10 @@ public:
     // Launches the game (or the empty scene). The first scene is current
     // after the next frame.
     void start();
+    // After the first frame: replaces the launch's first scene by the one
+    // the config starts in, as the game builds it on the way there. False
+    // (nothing done) when the config starts at the launch.
+    bool goToStart();
 
     // The app loses or regains the foreground. Repeated calls are harmless.
     void enterBackground();

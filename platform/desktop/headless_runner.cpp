@@ -1,6 +1,7 @@
 #include "headless_runner.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,10 @@ bool ciRun() {
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(const RunOptions& options) : shots_(options.shots) {
+    // One small frame at a time is drawn faster by llvmpipe on this thread
+    // than handed to its workers, and with half the memory; a value the
+    // user set stands.
+    ::setenv("LP_NUM_THREADS", "0", 0);
     renderer_ = engine::Renderer::createHeadless(768, 1024);
     if (!renderer_) {
         engine::log("%s", "headless: no GL context, nothing is drawn; screenshots are unavailable");
@@ -53,6 +58,7 @@ HeadlessRunner::HeadlessRunner(const RunOptions& options) : shots_(options.shots
     session_ = std::make_unique<GameSession>(sessionConfig(options, 1), nullptr);
     session_->start();
     frame();
+    if (session_->goToStart()) frame();
 }
 
 HeadlessRunner::~HeadlessRunner() {
@@ -63,6 +69,7 @@ HeadlessRunner::~HeadlessRunner() {
 
 void HeadlessRunner::frame() {
     Director::getInstance()->step(kFrameSeconds);
+    if (renderer_) renderer_->presentHeadless();
     ++frames_;
     periodicShot();
 }
@@ -101,6 +108,16 @@ void HeadlessRunner::drag(Point from, Point to, double seconds) {
         touches(TouchPhase::Moved,
                 {{0, from + (to - from) * (static_cast<float>(i) / static_cast<float>(n))}});
     touches(TouchPhase::Ended, {{0, to}});
+}
+
+void HeadlessRunner::pinch(Point a, Point b, Point a2, Point b2, double seconds) {
+    touches(TouchPhase::Began, {{0, a}, {1, b}});
+    const long n = std::max(1L, framesFor(seconds));
+    for (long i = 1; i <= n; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(n);
+        touches(TouchPhase::Moved, {{0, a + (a2 - a) * f}, {1, b + (b2 - b) * f}});
+    }
+    touches(TouchPhase::Ended, {{0, a2}, {1, b2}});
 }
 
 void HeadlessRunner::back() {
@@ -176,6 +193,9 @@ bool HeadlessRunner::run(const ScriptCommand& c) {
             break;
         case Kind::Drag:
             drag({c.x, c.y}, {c.x2, c.y2}, c.seconds);
+            break;
+        case Kind::Pinch:
+            pinch({c.x, c.y}, {c.x2, c.y2}, {c.x3, c.y3}, {c.x4, c.y4}, c.seconds);
             break;
         case Kind::Back:
             back();

@@ -55,6 +55,8 @@ public:
     void tap(engine::Point p);
     // Down, a move a frame for `seconds` (at least one), up.
     void drag(engine::Point from, engine::Point to, double seconds);
+    // Two fingers together: a from a to a2 and b from b to b2.
+    void pinch(engine::Point a, engine::Point b, engine::Point a2, engine::Point b2, double seconds);
     void back();
     void pause();
     void resume();

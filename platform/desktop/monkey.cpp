@@ -12,6 +12,10 @@
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/input/touch_dispatcher.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/menu_item.h"
+#include "engine/scene/scene.h"
 #include "headless_runner.h"
 #include "run_options.h"
 
@@ -22,6 +26,12 @@
 // the death callback: it is told to abort, so that the signal handler below
 // names the seed and event of its reports too. UBSAN_OPTIONS still wins.
 extern "C" const char* __ubsan_default_options() { return "abort_on_error=1"; }
+
+// The leak checker's walk of dynamic thread-local blocks reads garbage bounds
+// once the GL driver has loaded and unloaded its modules, and dies at exit.
+// Not following __tls_get_addr keeps the leak check itself. ASAN_OPTIONS
+// still wins.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
 
 namespace desktop {
@@ -214,17 +224,26 @@ std::string MonkeyEvents::bannerText() {
     }
 }
 
-MonkeyEvent MonkeyEvents::next() {
+engine::Point MonkeyEvents::aimedPoint(const std::vector<engine::Rect>& targets) {
+    if (targets.empty() || below(100) >= 60) return point();
+    const engine::Rect& r = targets[below(targets.size())];
+    auto within = [&](float origin, float size) {
+        return origin + size * static_cast<float>(below(1001)) / 1000.0f;
+    };
+    return {within(r.origin.x, r.size.width), within(r.origin.y, r.size.height)};
+}
+
+MonkeyEvent MonkeyEvents::next(const std::vector<engine::Rect>& targets) {
     MonkeyEvent e;
     const uint64_t roll = below(100);
     if (roll < 40) {
         e.kind = Kind::Tap;
-        e.a = point();
+        e.a = aimedPoint(targets);
         e.frames = static_cast<int>(below(5));
     } else if (roll < 65) {
         e.kind = Kind::Drag;
-        e.a = point();
-        e.b = point();
+        e.a = aimedPoint(targets);
+        e.b = aimedPoint(targets);
         e.frames = 1 + static_cast<int>(below(20));
     } else if (roll < 70) {
         e.kind = Kind::TwoFinger;
@@ -248,6 +267,63 @@ MonkeyEvent MonkeyEvents::next() {
         e.frames = 1 + static_cast<int>(below(90));
     }
     return e;
+}
+
+namespace {
+
+constexpr float kScreenW = 768, kScreenH = 1024;
+
+// The node's box in design space, cut to the screen.
+engine::Rect screenBox(const engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    const engine::AffineTransform t = node->nodeToWorldTransform();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (engine::Point corner : {engine::Point{0, 0}, engine::Point{s.width, 0}, engine::Point{0, s.height},
+                                 engine::Point{s.width, s.height}}) {
+        const engine::Point p = t.apply(corner);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    x0 = std::max(x0, 0.0f);
+    y0 = std::max(y0, 0.0f);
+    x1 = std::min(x1, kScreenW);
+    y1 = std::min(y1, kScreenH);
+    if (!(x1 > x0 && y1 > y0)) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void collectTargets(const engine::Node* node, bool underTouchLayer, bool inEnabledMenu,
+                    std::vector<engine::Rect>& out) {
+    if (!node->isVisible()) return;
+    bool isLayer = false;
+    if (const auto* menu = dynamic_cast<const engine::Menu*>(node)) {
+        inEnabledMenu = menu->isEnabled();
+        isLayer = true;
+    } else if (const auto* layer = dynamic_cast<const engine::Layer*>(node)) {
+        underTouchLayer = layer->isTouchEnabled();
+        isLayer = true;
+    }
+    if (!isLayer && dynamic_cast<const engine::Scene*>(node) == nullptr) {
+        const auto* item = dynamic_cast<const engine::MenuItem*>(node);
+        if ((item && inEnabledMenu && item->isEnabled()) || (!item && underTouchLayer)) {
+            const engine::Rect box = screenBox(node);
+            // A backdrop is the whole screen: a random point finds it anyway.
+            if (box.size.width * box.size.height > 0 &&
+                box.size.width * box.size.height < 0.5f * kScreenW * kScreenH)
+                out.push_back(box);
+        }
+    }
+    for (const engine::Node* child : node->getChildren()) collectTargets(child, underTouchLayer, inEnabledMenu, out);
+}
+
+}  // namespace
+
+std::vector<engine::Rect> touchableTargets(engine::Node* scene) {
+    std::vector<engine::Rect> out;
+    if (scene) collectTargets(scene, false, false, out);
+    return out;
 }
 
 void perform(HeadlessRunner& runner, const MonkeyEvent& e) {
@@ -307,8 +383,19 @@ int runMonkey(HeadlessRunner& runner, long total, uint64_t seed) {
     DeathReport report(seed, total);
     MonkeyEvents events(seed);
     double lastTime = engine::Director::getInstance()->getTime();
+    // What ran, by the classes of the scenes' layers, so that a run shows
+    // which screens it reached.
+    std::vector<std::string> seen;
+    auto note = [&seen] {
+        if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+            for (const engine::Node* c : scene->getChildren())
+                if (dynamic_cast<const engine::Layer*>(c) &&
+                    std::find(seen.begin(), seen.end(), c->className()) == seen.end())
+                    seen.push_back(c->className());
+    };
+    note();
     for (long n = 1; n <= total; ++n) {
-        const MonkeyEvent e = events.next();
+        const MonkeyEvent e = events.next(touchableTargets(engine::Director::getInstance()->getRunningScene()));
         g_event = n;
         engine::log("monkey seed %llu event %ld/%ld: %s", static_cast<unsigned long long>(seed), n, total,
                     e.describe().c_str());
@@ -318,12 +405,15 @@ int runMonkey(HeadlessRunner& runner, long total, uint64_t seed) {
                          static_cast<unsigned long long>(seed), wrong.c_str());
             return 1;
         }
+        note();
     }
+    std::string screens;
+    for (const std::string& name : seen) screens += (screens.empty() ? "" : ", ") + name;
     std::fprintf(
         stderr,
-        "monkey: %ld events, seed %llu: no crash, every check held (%lu frames, %.1f s of game time)\n",
-        total, static_cast<unsigned long long>(seed), runner.framesRun(),
-        engine::Director::getInstance()->getTime());
+        "monkey: %ld events, seed %llu: no crash, every check held (%lu frames, %.1f s of game time; seen: %s)\n",
+        total, static_cast<unsigned long long>(seed), runner.framesRun(), engine::Director::getInstance()->getTime(),
+        screens.c_str());
     return 0;
 }
 

@@ -8,6 +8,12 @@
 // N/M: ..."), so the last such line before a failure names it, and a rerun
 // with the same seed repeats it.
 //
+// Taps and drags aim at the running scene's touchable nodes (read from the
+// tree before each event: visible nodes with a size under a touch-enabled
+// layer, and the enabled items of enabled menus) 60 % of the time, so that
+// the monkey plays the screen rather than its empty margins; the rest fall
+// anywhere on the screen.
+//
 // After each event the monkey checks that a scene is running, that no finger
 // is left tracked, and that game time is sane. A crash (signal) or a
 // sanitizer report prints the seed and the event number before the process
@@ -16,9 +22,14 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/host/callbacks.h"
+
+namespace engine {
+class Node;
+}
 
 namespace desktop {
 
@@ -41,15 +52,21 @@ struct MonkeyEvent {
 class MonkeyEvents {
 public:
     explicit MonkeyEvents(uint64_t seed) : rng_(seed) {}
-    MonkeyEvent next();
+    // The next event; taps and drags aim at `targets` (design-space boxes)
+    // for their share when there are any.
+    MonkeyEvent next(const std::vector<engine::Rect>& targets = {});
 
 private:
     uint64_t below(uint64_t n) { return rng_() % n; }
     engine::Point point();
+    engine::Point aimedPoint(const std::vector<engine::Rect>& targets);
     std::string bannerText();
 
     std::mt19937_64 rng_;
 };
+
+// The boxes, in design space, of what a finger could touch in the scene.
+std::vector<engine::Rect> touchableTargets(engine::Node* scene);
 
 // Delivers the event through the runner (its frames included).
 void perform(HeadlessRunner& runner, const MonkeyEvent& event);

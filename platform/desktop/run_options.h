@@ -13,9 +13,14 @@ struct RunOptions {
     std::string writable;  // empty: the user's data folder
     std::optional<uint64_t> seed;
     std::string language;  // empty: from the environment
+    std::string pictures;  // the device's pictures; empty: "pictures/" in the writable folder
     // An empty scene with one listening layer instead of the game (the
     // monkey's own test).
     bool emptyScene = false;
+    // Where the game starts: "" the launch (splash, title), "map" the level
+    // map, "level" level `startLevel` (1 to 10), "studio", "dressup".
+    std::string start;
+    int startLevel = 0;
 
     // Headless run.
     bool headless = false;

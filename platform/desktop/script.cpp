@@ -2,17 +2,15 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "engine/store/regular_file.h"
 
 namespace desktop {
 namespace {
 
 using Kind = ScriptCommand::Kind;
 
-// Longest wait and drag a line may ask for: a typo such as "wait 6000"
-// should not hang a run for hours.
-constexpr double kMaxWait = 3600;
+constexpr double kMaxWait = kMaxScriptWait;
 constexpr double kMaxDrag = 60;
 
 std::string_view trim(std::string_view s) {
@@ -71,6 +69,11 @@ public:
         } else if (verb == "drag") {
             c.kind = Kind::Drag;
             if (!count(5) || !point(1, c.x, c.y) || !point(3, c.x2, c.y2) || !seconds(5, kMaxDrag, c.seconds))
+                return;
+        } else if (verb == "pinch") {
+            c.kind = Kind::Pinch;
+            if (!count(9) || !point(1, c.x, c.y) || !point(3, c.x2, c.y2) || !point(5, c.x3, c.y3) ||
+                !point(7, c.x4, c.y4) || !seconds(9, kMaxDrag, c.seconds))
                 return;
         } else if (verb == "back" || verb == "pause" || verb == "resume") {
             c.kind = verb == "back" ? Kind::Back : verb == "pause" ? Kind::Pause : Kind::Resume;
@@ -206,15 +209,13 @@ Script parseScript(std::string_view text) {
 }
 
 Script loadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, reason;
+    if (!engine::RegularFile::readAll(path, engine::kMaxTextFileBytes, text, reason)) {
         Script s;
-        s.errors.push_back(path + ": cannot read the script");
+        s.errors.push_back(path + ": cannot read the script: " + reason);
         return s;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    Script s = parseScript(text.str());
+    Script s = parseScript(text);
     for (auto& e : s.errors) e = path + ":" + e;
     return s;
 }

@@ -7,6 +7,9 @@
 //   move X Y [ID]
 //   up X Y [ID]
 //   drag X1 Y1 X2 Y2 SECONDS   down, a move a frame for SECONDS, up
+//   pinch AX AY BX BY AX2 AY2 BX2 BY2 SECONDS
+//                              fingers 0 and 1 down at A and B together, moved
+//                              together a frame at a time to A2 and B2, up
 //   back                       the back key
 //   pause / resume             the app goes to the background / comes back
 //   host ad-available | video-shown | share-done | banner TEXT
@@ -26,10 +29,11 @@
 namespace desktop {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Down, Move, Up, Drag, Back, Pause, Resume, Host, Shot, Dump };
+    enum class Kind { Wait, Tap, Down, Move, Up, Drag, Pinch, Back, Pause, Resume, Host, Shot, Dump };
     Kind kind = Kind::Wait;
     int line = 0;
     float x = 0, y = 0, x2 = 0, y2 = 0;
+    float x3 = 0, y3 = 0, x4 = 0, y4 = 0;  // a pinch's ends
     double seconds = 0;
     int id = 0;
     engine::host::CallbackKind host = engine::host::CallbackKind::AdAvailable;
@@ -46,11 +50,16 @@ struct Script {
     bool ok() const { return errors.empty(); }
 };
 
+// Longest wait a line (or --seconds) may ask for: a typo such as
+// "wait 60000" should not hang a run for hours.
+inline constexpr double kMaxScriptWait = 3600;
+
 // The highest finger id a script may use.
 inline constexpr int kMaxScriptFinger = 9;
 
 Script parseScript(std::string_view text);
-// Reads and parses a file; an unreadable file is one error.
+// Reads and parses a file; a file that cannot be read (missing, a folder, a
+// device, a pipe, over kMaxTextFileBytes) is one error.
 Script loadScript(const std::string& path);
 
 }  // namespace desktop

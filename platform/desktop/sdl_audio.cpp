@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/file_utils.h"
+#include "engine/store/regular_file.h"
 
 namespace desktop {
 namespace {
@@ -92,7 +93,15 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& file) {
         failed_.insert(file);
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!engine::RegularFile::readAll(path, engine::kMaxSoundFileBytes, bytes, reason)) {
+        engine::log("audio: cannot read '%s' (%s)", file.c_str(), reason.c_str());
+        failed_.insert(file);
+        return nullptr;
+    }
+    // Decoded whole: the bytes may go once the chunk is made.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!chunk) {
         engine::log("audio: cannot decode '%s' (%s)", file.c_str(), Mix_GetError());
         failed_.insert(file);
@@ -167,6 +176,7 @@ void SdlAudio::setEffectsVolume(float volume) {
 void SdlAudio::freeMusic() {
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
+    musicBytes_.clear();
     musicFile_.clear();
 }
 
@@ -181,7 +191,14 @@ void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
             failed_.insert(file);
             return;
         }
-        music_ = Mix_LoadMUS(path.c_str());
+        std::string reason;
+        if (!engine::RegularFile::readAll(path, engine::kMaxSoundFileBytes, musicBytes_, reason)) {
+            engine::log("audio: cannot read '%s' (%s)", file.c_str(), reason.c_str());
+            failed_.insert(file);
+            return;
+        }
+        // Music is decoded as it plays, from musicBytes_.
+        music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size())), 1);
         if (!music_) {
             engine::log("audio: cannot decode '%s' (%s)", file.c_str(), Mix_GetError());
             failed_.insert(file);

@@ -9,6 +9,7 @@
 // plays as silence: playEffect still returns a fresh id.
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <set>
@@ -74,6 +75,7 @@ private:
     float effectsVolume_ = 1.0f;
 
     Mix_Music* music_ = nullptr;
+    std::vector<uint8_t> musicBytes_;  // what music_ streams from
     std::string musicFile_;
     float musicVolume_ = 1.0f;
 };

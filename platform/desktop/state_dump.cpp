@@ -12,7 +12,9 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/store/settings.h"
+#include "gallery.h"
 #include "shell/Globals.h"
 
 using nlohmann::json;
@@ -68,6 +70,29 @@ json globalValue(const GlobalValue& g) {
     return shaped(g.values, g.shape, 0, at);
 }
 
+// What a skeleton shows: the slots it draws (alpha above 0 and an
+// attachment) and, per track, the current animation and the queue behind it.
+void addSkeleton(json& j, const engine::SkeletonAnimation& node) {
+    json slots = json::array();
+    for (const engine::skeleton::Slot& slot : node.getSkeleton().slots())
+        if (slot.color.a > 0 && slot.attachment()) slots.push_back(slot.name());
+    j["slots"] = std::move(slots);
+    json tracks = json::array();
+    const engine::skeleton::AnimationState& state = node.getState();
+    for (int i = 0; i < state.trackCount(); ++i) {
+        const engine::skeleton::TrackEntry* entry = state.getCurrent(i);
+        if (!entry || !entry->getAnimation()) continue;
+        json queued = json::array();
+        for (const engine::skeleton::TrackEntry* next = entry->getNext(); next; next = next->getNext())
+            if (next->getAnimation()) queued.push_back(next->getAnimationName());
+        tracks.push_back({{"track", i},
+                          {"animation", entry->getAnimationName()},
+                          {"loop", entry->getLoop()},
+                          {"queued", std::move(queued)}});
+    }
+    j["tracks"] = std::move(tracks);
+}
+
 }  // namespace
 
 json nodeTree(const engine::Node* node) {
@@ -87,6 +112,8 @@ json nodeTree(const engine::Node* node) {
         j["text"] = label->getString();
     else if (auto* sprite = dynamic_cast<const engine::Sprite*>(node))
         j["image"] = sprite->getFileName();
+    else if (auto* skeleton = dynamic_cast<const engine::SkeletonAnimation*>(node))
+        addSkeleton(j, *skeleton);
     json children = json::array();
     for (const engine::Node* c : node->getChildren()) children.push_back(nodeTree(c));
     j["children"] = std::move(children);
@@ -135,6 +162,8 @@ json stateDump() {
     d["sounds"] = std::move(sounds);
 
     d["log"] = engine::logbook::lines();
+    d["log_dropped"] = engine::logbook::dropped();
+    d["pictures"] = listPictures();
     return d;
 }
 

@@ -8,13 +8,15 @@
 //   tree             the running scene and everything under it: class, tag,
 //                    z, x, y, scaleX, scaleY, rotation, opacity, visible,
 //                    actions (running), image (sprites), text (labels),
-//                    children
+//                    slots drawn and tracks {track, animation, loop,
+//                    queued} (skeletons), children
 //   globals          every game global by name; arrays as (nested) arrays
 //   settings         every stored key with its text
 //   analytics        screen names sent, in order
 //   host             host calls in order: {"call", "args"}
 //   sounds           audio calls in order: {"t", "op", "file", "id"}
 //   log              the log lines of the run
+//   pictures         the device's pictures folder: {"file", "bytes", "width", "height"}
 //
 // Class names are the C++ names without namespace (Node::className()).
 

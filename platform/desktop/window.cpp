@@ -2,18 +2,25 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if MV_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/input/touch_dispatcher.h"
 #include "engine/render/renderer.h"
+#include "engine/store/settings.h"
 #include "game_session.h"
 #include "run_options.h"
 #include "sdl_audio.h"
@@ -152,6 +159,35 @@ void fitToWindow(SDL_Window* window, engine::Renderer& renderer) {
     renderer.setFramebufferSize(pw, ph);
 }
 
+// The display went away (the X server ended, the last screen was
+// unplugged, the window can no longer be drawn): there is nobody to draw
+// for, so the settings are written and the program ends at once.
+[[noreturn]] void displayLost(const char* why) {
+    // Written now even if the loss is noticed in the middle of a frame.
+    engine::Settings::getInstance()->flush();
+    engine::Settings::writePending();
+    std::fprintf(stderr, "morrowvale: the display went away (%s); settings saved, exiting\n", why);
+    std::fflush(stderr);
+    // No teardown: every call into the window system would fail or wait.
+    ::_exit(1);
+}
+
+#if MV_HAVE_X11
+// Xlib's own handler ends the process without a word of ours, and only
+// once some call happens to notice.
+int onXConnectionLost(Display*) { displayLost("the X connection was lost"); }
+#endif
+
+void watchDisplay(SDL_Window* window) {
+#if MV_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) XSetIOErrorHandler(onXConnectionLost);
+#else
+    (void)window;
+#endif
+}
+
 // A resizable window of the design size with a GLES2 context made current.
 bool openWindow(SdlWindow& sdl) {
     SystemAllocations quiet;
@@ -219,7 +255,9 @@ int runWindow(const RunOptions& options) {
         }
         GameSession session(sessionConfig(options, seed), std::move(audio));
         fitToWindow(sdl.window, *renderer);
+        watchDisplay(sdl.window);
         session.start();
+        bool started = false;
 
         auto* director = engine::Director::getInstance();
         MouseFingers mouse(sdl.window);
@@ -249,6 +287,10 @@ int runWindow(const RunOptions& options) {
                             (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_BACKSPACE ||
                              ev.key.keysym.sym == SDLK_AC_BACK))
                             director->dispatchBackKey();
+                        break;
+                    case SDL_DISPLAYEVENT:
+                        if (ev.display.event == SDL_DISPLAYEVENT_DISCONNECTED && SDL_GetNumVideoDisplays() < 1)
+                            displayLost("no screen is left");
                         break;
                     case SDL_WINDOWEVENT:
                         switch (ev.window.event) {
@@ -281,13 +323,26 @@ int runWindow(const RunOptions& options) {
                 director->step(static_cast<float>(kStep));
                 behind -= kStep;
                 drew = drew || !director->isPaused();
+                // --start: the launch's first frame has run.
+                if (!started) {
+                    started = true;
+                    session.goToStart();
+                }
             }
-            if (drew)
+            if (drew) {
+                // SDL sets an error only when the swap failed.
+                SDL_ClearError();
                 SDL_GL_SwapWindow(sdl.window);
-            else
+                if (const char* error = SDL_GetError(); error && *error) {
+                    std::string why = std::string("the window cannot be drawn: ") + error;
+                    displayLost(why.c_str());
+                }
+            } else
                 SDL_Delay(static_cast<Uint32>(std::max(1.0, (kStep - behind) * 1000.0)));
         }
     }
+    engine::Settings::getInstance()->flush();
+    engine::Settings::writePending();
     renderer.reset();
 #if defined(__SANITIZE_ADDRESS__)
     // The game is gone: check for its leaks now, before SDL unloads the GL

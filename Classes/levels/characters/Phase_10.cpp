@@ -4,14 +4,6 @@
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
 
-Phase_10* Phase_10::create() { return engine::createWith<Phase_10>(); }
-
-engine::Scene* Phase_10::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase_10* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Phase_10::init() {
     if (!Layer::init()) return false;
     Which_Level = 10;
@@ -30,3 +22,6 @@ void Phase_10::keyBackClicked() {
         return;
     PlaceholderLevel::leaveForLevelMap(this);
 }
+
+void Phase_10::Show_HairStyle() { PlaceholderLevel::logCall(this, "Show_HairStyle"); }
+void Phase_10::Food_Change() { PlaceholderLevel::logCall(this, "Food_Change"); }

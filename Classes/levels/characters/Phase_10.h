@@ -3,22 +3,27 @@
 //
 // For now a stand-in that does what the shell relies on: its factories, its
 // settings fan at z 20 (direction 2), its row of Treatment_Donetool cleared, and
-// its back key (the pop-up tagged PopupTag first, else the level map).
+// its back key (the pop-up tagged PopupTag first, else the level map). It
+// also takes the care pop-ups' calls (each logs itself).
 
-#include <engine/scene/layer.h>
+#include <engine/base/ref.h>
 #include <engine/scene/scene.h>
+
+#include "kit/GameLayer.h"
 
 class SettingPanel;
 
-class Phase_10 : public engine::Layer {
+class Phase_10 : public GameLayer<Phase_10> {
 public:
-    static Phase_10* create();
-    static engine::Scene* scene();
     bool init() override;
-    const char* className() const override { return "Phase_10"; }
     void keyBackClicked() override;
 
     void keyPadTouch();
 
-    SettingPanel* settingPanel = nullptr;
+    // What the pop-ups call when their task is done; for now each logs
+    // "Phase_10::<operation>".
+    void Show_HairStyle();
+    void Food_Change();
+
+    engine::WeakPtr<SettingPanel> settingPanel;
 };

@@ -1,16 +1,10 @@
 #include "levels/characters/Phase_2.h"
 
+#include <engine/scene/sprite.h>
+
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
-
-Phase_2* Phase_2::create() { return engine::createWith<Phase_2>(); }
-
-engine::Scene* Phase_2::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase_2* layer = create()) scene->addChild(layer);
-    return scene;
-}
 
 bool Phase_2::init() {
     if (!Layer::init()) return false;
@@ -18,6 +12,9 @@ bool Phase_2::init() {
     PlaceholderLevel::clearRow(2);
     settingPanel = PlaceholderLevel::addSettingPanel(this, 20, 2);
     PlaceholderLevel::begin(this);
+    // The stand-in opens its finale as often as the player comes back.
+    isDressup = false;
+    finaleButton = PlaceholderLevel::addFinaleButton(this);
     return true;
 }
 
@@ -30,3 +27,12 @@ void Phase_2::keyBackClicked() {
         return;
     PlaceholderLevel::leaveForLevelMap(this);
 }
+
+void Phase_2::Change_Cloth() { PlaceholderLevel::logCall(this, "Change_Cloth"); }
+void Phase_2::Food_Change() { PlaceholderLevel::logCall(this, "Food_Change"); }
+
+void Phase_2::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton.get(), touches)) story_come();
+}
+
+void Phase_2::story_come() { PlaceholderLevel::openDressUp(this, settingPanel.get()); }

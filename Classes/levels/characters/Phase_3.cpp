@@ -1,16 +1,10 @@
 #include "levels/characters/Phase_3.h"
 
+#include <engine/scene/sprite.h>
+
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
-
-Phase_3* Phase_3::create() { return engine::createWith<Phase_3>(); }
-
-engine::Scene* Phase_3::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase_3* layer = create()) scene->addChild(layer);
-    return scene;
-}
 
 bool Phase_3::init() {
     if (!Layer::init()) return false;
@@ -18,6 +12,9 @@ bool Phase_3::init() {
     PlaceholderLevel::clearRow(3);
     settingPanel = PlaceholderLevel::addSettingPanel(this, 20, 2);
     PlaceholderLevel::begin(this);
+    // The stand-in opens its finale as often as the player comes back.
+    isDressup = false;
+    finaleButton = PlaceholderLevel::addFinaleButton(this);
     return true;
 }
 
@@ -30,3 +27,12 @@ void Phase_3::keyBackClicked() {
         return;
     PlaceholderLevel::leaveForLevelMap(this);
 }
+
+void Phase_3::Injury_Remove() { PlaceholderLevel::logCall(this, "Injury_Remove"); }
+void Phase_3::Shoose_Change() { PlaceholderLevel::logCall(this, "Shoose_Change"); }
+
+void Phase_3::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton.get(), touches)) story_come();
+}
+
+void Phase_3::story_come() { PlaceholderLevel::openDressUp(this, settingPanel.get()); }

@@ -1,16 +1,13 @@
 #include "levels/characters/Phase_4.h"
 
+#include <engine/scene/sprite.h>
+
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
+#include "popups/Dress_Up.h"
 #include "shell/Globals.h"
 
-Phase_4* Phase_4::create() { return engine::createWith<Phase_4>(); }
-
-engine::Scene* Phase_4::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase_4* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::WeakPtr<Dress_Up> DressupPop;
 
 bool Phase_4::init() {
     if (!Layer::init()) return false;
@@ -22,6 +19,9 @@ bool Phase_4::init() {
     isMakeupOpen = isHairOpen = isPurseOpen = false;
     settingPanel = PlaceholderLevel::addSettingPanel(this, 20, 2);
     PlaceholderLevel::begin(this);
+    // The stand-in opens its finale as often as the player comes back.
+    isDressup = false;
+    finaleButton = PlaceholderLevel::addFinaleButton(this);
     return true;
 }
 
@@ -33,4 +33,15 @@ void Phase_4::keyBackClicked() {
                                            {&isPurseOpen, &isMakeupOpen, &isHairOpen, &isTreatment}))
         return;
     PlaceholderLevel::leaveForLevelMap(this);
+}
+
+void Phase_4::Show_HairStyle() { PlaceholderLevel::logCall(this, "Show_HairStyle"); }
+void Phase_4::Show_Makeup() { PlaceholderLevel::logCall(this, "Show_Makeup"); }
+
+void Phase_4::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton.get(), touches)) DressupOpen();
+}
+
+void Phase_4::DressupOpen() {
+    if (Dress_Up* dressUp = PlaceholderLevel::openDressUp(this, settingPanel.get())) DressupPop = dressUp;
 }

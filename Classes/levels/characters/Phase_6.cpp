@@ -1,16 +1,10 @@
 #include "levels/characters/Phase_6.h"
 
+#include <engine/scene/sprite.h>
+
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
 #include "shell/Globals.h"
-
-Phase_6* Phase_6::create() { return engine::createWith<Phase_6>(); }
-
-engine::Scene* Phase_6::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Phase_6* layer = create()) scene->addChild(layer);
-    return scene;
-}
 
 bool Phase_6::init() {
     if (!Layer::init()) return false;
@@ -18,6 +12,9 @@ bool Phase_6::init() {
     PlaceholderLevel::clearRow(6);
     settingPanel = PlaceholderLevel::addSettingPanel(this, 20, 2);
     PlaceholderLevel::begin(this);
+    // The stand-in opens its finale as often as the player comes back.
+    isDressup = false;
+    finaleButton = PlaceholderLevel::addFinaleButton(this);
     return true;
 }
 
@@ -30,3 +27,12 @@ void Phase_6::keyBackClicked() {
         return;
     PlaceholderLevel::leaveForLevelMap(this);
 }
+
+void Phase_6::Injury_Remove() { PlaceholderLevel::logCall(this, "Injury_Remove"); }
+void Phase_6::Shoose_Change() { PlaceholderLevel::logCall(this, "Shoose_Change"); }
+
+void Phase_6::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    if (PlaceholderLevel::finaleButtonHit(this, finaleButton.get(), touches)) story_come();
+}
+
+void Phase_6::story_come() { PlaceholderLevel::openDressUp(this, settingPanel.get()); }

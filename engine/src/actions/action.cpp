@@ -4,15 +4,19 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/base/type_name.h"
+#include "engine/scene/node.h"
 
 namespace engine {
+
+const char* Action::className() const { return typeName(typeid(*this)); }
 
 void Action::startWithTarget(Node* target) {
     originalTarget_ = target;
     target_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() { target_.reset(); }
 
 void Action::step(float) {}
 

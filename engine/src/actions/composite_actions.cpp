@@ -53,7 +53,7 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
 
 void Sequence::beginCurrent() {
     active_ = true;
-    actions_[index_]->startWithTarget(target_);
+    actions_[index_]->startWithTarget(target_.get());
 }
 
 void Sequence::endCurrent() {
@@ -284,7 +284,7 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
 
 void Repeat::beginRound() {
     active_ = true;
-    inner_->startWithTarget(target_);
+    inner_->startWithTarget(target_.get());
 }
 
 void Repeat::endRound() {
@@ -385,7 +385,7 @@ void RepeatForever::step(float dt) {
     for (unsigned guard = 0; guard < kMaxRoundsPerStep; ++guard) {
         if (!active_) {
             active_ = true;
-            inner_->startWithTarget(target_);
+            inner_->startWithTarget(target_.get());
             if (stepInterrupted()) return;
         }
         inner_->step(remaining);

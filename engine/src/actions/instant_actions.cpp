@@ -52,8 +52,8 @@ bool CallFuncN::init(std::function<void(Node*)> fn) {
 void CallFuncN::update(float) {
     if (!fn_) return;
     RefPtr<CallFuncN> keep(this);
-    RefPtr<Node> node(target_);
-    fn_(target_);
+    RefPtr<Node> node(target_.get());
+    fn_(target_.get());
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) { return createWith<RemoveSelf>(cleanup); }
@@ -63,7 +63,7 @@ bool RemoveSelf::init(bool cleanup) {
 }
 void RemoveSelf::update(float) {
     if (!target_) return;
-    RefPtr<Node> node(target_);
+    RefPtr<Node> node(target_.get());
     node->removeFromParentAndCleanup(cleanup_);
 }
 
@@ -73,7 +73,7 @@ bool FlipX::init(bool flip) {
     return true;
 }
 void FlipX::update(float) {
-    if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setFlipX(flip_);
+    if (auto* sprite = dynamic_cast<Sprite*>(target_.get())) sprite->setFlipX(flip_);
 }
 
 FlipY* FlipY::create(bool flip) { return createWith<FlipY>(flip); }
@@ -82,7 +82,7 @@ bool FlipY::init(bool flip) {
     return true;
 }
 void FlipY::update(float) {
-    if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setFlipY(flip_);
+    if (auto* sprite = dynamic_cast<Sprite*>(target_.get())) sprite->setFlipY(flip_);
 }
 
 }  // namespace engine

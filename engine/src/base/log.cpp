@@ -8,7 +8,8 @@ namespace {
 constexpr std::size_t kMaxErrors = 256;
 
 struct Book {
-    std::vector<std::string> lines;
+    std::deque<std::string> lines;
+    std::size_t dropped = 0;
     std::vector<std::string> errors;
     bool echo = true;
     logbook::Sink sink = nullptr;
@@ -40,6 +41,10 @@ void keep(std::string line, bool error) {
         if (b.errors.size() >= kMaxErrors) b.errors.erase(b.errors.begin());
         b.errors.push_back(line);
     }
+    if (b.lines.size() >= logbook::kKeptLines) {
+        b.lines.pop_front();
+        ++b.dropped;
+    }
     b.lines.push_back(std::move(line));
     if (b.sink) b.sink(b.lines.back());
 }
@@ -62,10 +67,12 @@ void logError(const char* fmt, ...) {
 }
 
 namespace logbook {
-const std::vector<std::string>& lines() { return book().lines; }
+const std::deque<std::string>& lines() { return book().lines; }
+std::size_t dropped() { return book().dropped; }
 const std::vector<std::string>& errors() { return book().errors; }
 void clear() {
     book().lines.clear();
+    book().dropped = 0;
     book().errors.clear();
 }
 void setEcho(bool on) { book().echo = on; }

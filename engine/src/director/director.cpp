@@ -11,6 +11,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
 #include "engine/scheduler/scheduler.h"
+#include "engine/store/settings.h"
 
 namespace engine {
 namespace {
@@ -74,6 +75,8 @@ TouchDispatcher& Director::getTouchDispatcher() { return impl_->touches; }
 
 Scene* Director::getRunningScene() const { return impl_->stack.empty() ? nullptr : impl_->stack.back(); }
 bool Director::isSceneChangePending() const { return impl_->pending != ChangeKind::None; }
+Scene* Director::getPendingScene() const { return impl_->next; }
+bool Director::acceptsSceneChange() const { return !isSceneChangePending() && !isInTransition(); }
 
 bool Director::isInTransition() const {
     auto* t = dynamic_cast<TransitionScene*>(getRunningScene());
@@ -199,6 +202,11 @@ void Director::runOnEngineThread(std::function<void()> task) {
 
 void Director::step(float dt) {
     Impl& m = *impl_;
+    // Settings flushed during the frame are written once, at its end.
+    struct FrameOfSettings {
+        FrameOfSettings() { Settings::beginFrame(); }
+        ~FrameOfSettings() { Settings::endFrame(); }
+    } settingsFrame;
     {
         std::lock_guard<std::mutex> lock(m.taskMutex);
         m.running.swap(m.tasks);
@@ -216,7 +224,11 @@ void Director::step(float dt) {
     drawFrame();
 }
 
-void Director::pause() { paused_ = true; }
+void Director::pause() {
+    paused_ = true;
+    // Going to the background: the app may be killed there.
+    Settings::writePending();
+}
 void Director::resume() { paused_ = false; }
 
 Point Director::convertToGL(Point view) const {

@@ -1,6 +1,8 @@
 #include "engine/input/touch_dispatcher.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/log.h"
 #include "engine/director/director.h"
@@ -21,12 +23,14 @@ struct TouchDispatcher::Impl {
         int priority;
         bool swallows;
         unsigned long order;
-        std::vector<int> claimed;  // touch ids this delegate tracks
+        std::unordered_set<int> claimed;  // touch ids this delegate tracks
         bool removed = false;
     };
     std::vector<Handler> handlers;
     unsigned long nextOrder = 0;
-    std::vector<RefPtr<Touch>> touches;  // live touches by id
+    // Live touches by id: looked up for every finger of every event, so
+    // thousands of fingers at once cost no more each than one.
+    std::unordered_map<int, RefPtr<Touch>> touches;
     int soleFinger = -1;                 // with multi-touch off, the finger being delivered
 
     Handler* find(const TargetedTouchDelegate* d) {
@@ -35,9 +39,8 @@ struct TouchDispatcher::Impl {
         return nullptr;
     }
     Touch* touch(int id) {
-        for (auto& t : touches)
-            if (t->getID() == id) return t.get();
-        return nullptr;
+        auto it = touches.find(id);
+        return it == touches.end() ? nullptr : it->second.get();
     }
 };
 
@@ -101,7 +104,7 @@ void TouchDispatcher::dispatch(Node* root, TouchPhase phase, const std::vector<T
             auto* t = new Touch(p.id, p.location, p.viewLocation);
             RefPtr<Touch> ref(t);
             t->release();
-            m.touches.push_back(ref);
+            m.touches.emplace(p.id, ref);
             if (!multiTouch_) m.soleFinger = p.id;
             event.push_back(ref);
         } else if (Touch* t = m.touch(p.id)) {
@@ -113,9 +116,9 @@ void TouchDispatcher::dispatch(Node* root, TouchPhase phase, const std::vector<T
     auto forget = [&] {
         if (!ending) return;
         for (auto& t : event) {
-            std::erase_if(m.touches, [&](const RefPtr<Touch>& x) { return x.get() == t.get(); });
+            m.touches.erase(t->getID());
             if (m.soleFinger == t->getID()) m.soleFinger = -1;
-            for (auto& h : m.handlers) std::erase(h.claimed, t->getID());
+            for (auto& h : m.handlers) h.claimed.erase(t->getID());
         }
         std::erase_if(m.handlers, [](const Impl::Handler& h) { return h.removed; });
     };
@@ -134,25 +137,31 @@ void TouchDispatcher::dispatch(Node* root, TouchPhase phase, const std::vector<T
         if (remaining.empty()) break;
         auto* h = m.find(delegate);
         if (!h || h->order != order) continue;
-        for (std::size_t i = 0; i < remaining.size();) {
+        // The touches this delegate does not swallow go on to the next.
+        std::vector<Touch*> passed;
+        passed.reserve(remaining.size());
+        for (std::size_t i = 0; i < remaining.size(); ++i) {
             Touch* t = remaining[i];
             bool claimed = false;
             h = m.find(delegate);
-            if (!h) break;
+            if (!h) {
+                passed.insert(passed.end(), remaining.begin() + static_cast<long>(i), remaining.end());
+                break;
+            }
             if (phase == TouchPhase::Began) {
                 claimed = delegate->ccTouchBegan(t);
                 h = m.find(delegate);
-                if (claimed && h) h->claimed.push_back(t->getID());
-            } else if (std::find(h->claimed.begin(), h->claimed.end(), t->getID()) != h->claimed.end()) {
+                if (claimed && h) h->claimed.insert(t->getID());
+            } else if (h->claimed.count(t->getID())) {
                 claimed = true;
                 if (phase == TouchPhase::Moved) delegate->ccTouchMoved(t);
                 else if (phase == TouchPhase::Ended) delegate->ccTouchEnded(t);
                 else delegate->ccTouchCancelled(t);
                 h = m.find(delegate);
             }
-            if (claimed && h && h->swallows) remaining.erase(remaining.begin() + static_cast<long>(i));
-            else ++i;
+            if (!(claimed && h && h->swallows)) passed.push_back(t);
         }
+        remaining = std::move(passed);
     }
 
     // 2. Set-based layer handlers, receivers fixed now.

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "engine/store/regular_file.h"
 
 namespace engine {
 
@@ -18,16 +18,58 @@ Image::Image(unsigned width, unsigned height, uint32_t rgba) : width_(width), he
     for (std::size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], c, 4);
 }
 
+namespace {
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The most bytes a PNG of this header can sensibly take: its pixel data
+// stored uncompressed twice over, plus room for chunks that are not pixels.
+// 0 for a header that is not a PNG's.
+uint64_t pngFileBound(const uint8_t* head, unsigned& width, unsigned& height) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return 0;
+    width = bigEndian32(head + 16);
+    height = bigEndian32(head + 20);
+    const unsigned depth = head[24] ? head[24] : 1;
+    static const unsigned kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+    const unsigned channels = head[25] < 7 && kChannels[head[25]] ? kChannels[head[25]] : 4;
+    const uint64_t row = (uint64_t(width) * channels * depth + 7) / 8 + 1;
+    return 2 * row * height + 8 * uint64_t(height) + (uint64_t(1) << 20);
+}
+
+}  // namespace
+
 bool Image::initWithFile(const std::string& path) {
     *this = Image();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error_ = "cannot open file";
+    RegularFile file;
+    if (!file.open(path)) {
+        error_ = "cannot open file: " + file.error();
         return false;
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error_ = "cannot read file";
+    // The header first: it says how large the file may be, and a picture
+    // too large to show is refused before anything else is read.
+    std::vector<uint8_t> bytes(33);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        long n = file.read(bytes.data() + got, bytes.size() - got);
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    unsigned w = 0, h = 0;
+    const uint64_t bound = got == bytes.size() ? pngFileBound(bytes.data(), w, h) : 0;
+    if (bound == 0) {
+        error_ = "not a PNG";
+        return false;
+    }
+    if (w > kMaxSide || h > kMaxSide) {
+        error_ = "image " + std::to_string(w) + " x " + std::to_string(h) + " is larger than " +
+                 std::to_string(kMaxSide) + " on a side";
+        return false;
+    }
+    if (!file.readRest(bytes, std::size_t(bound))) {
+        error_ = "cannot read file: " + file.error();
         return false;
     }
     return initWithPngData(bytes.data(), bytes.size());
@@ -50,7 +92,8 @@ bool Image::initWithPngData(const void* data, std::size_t size) {
         return false;
     }
     if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide) {
-        error_ = "bad image size";
+        error_ = "image " + std::to_string(img.width) + " x " + std::to_string(img.height) +
+                 " is empty or larger than " + std::to_string(kMaxSide) + " on a side";
         png_image_free(&img);
         return false;
     }

@@ -325,6 +325,11 @@ void Renderer::endFrame() {
     flush();
 }
 
+void Renderer::presentHeadless() {
+    flush();
+    glFlush();
+}
+
 void Renderer::setBlend(BlendFunc b) {
     if (b == glBlend_) return;
     glBlendFunc(b.src, b.dst);

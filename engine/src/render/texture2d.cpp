@@ -1,5 +1,7 @@
 #include "engine/render/texture2d.h"
 
+#include "engine/base/log.h"
+
 #include <GLES2/gl2.h>
 
 #include <cstring>
@@ -62,8 +64,10 @@ bool Texture2D::initWithImage(const Image& image) {
 }
 
 bool Texture2D::setSize(unsigned pixelsWide, unsigned pixelsHigh, const Size& contentSize) {
-    if (pixelsWide == 0 || pixelsHigh == 0 || pixelsWide > Image::kMaxSide || pixelsHigh > Image::kMaxSide)
+    if (pixelsWide == 0 || pixelsHigh == 0 || pixelsWide > Image::kMaxSide || pixelsHigh > Image::kMaxSide) {
+        log("texture: %u x %u refused: empty or larger than %u on a side", pixelsWide, pixelsHigh, Image::kMaxSide);
         return false;
+    }
     pixelsWide_ = pixelsWide;
     pixelsHigh_ = pixelsHigh;
     contentSize_ = contentSize;

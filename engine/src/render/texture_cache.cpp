@@ -118,26 +118,33 @@ RefPtr<Texture2D> TextureCache::createPlaceholder(const std::string& fileName) {
 }
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
-    const std::string path = keyFor(fileName);
-    auto it = impl_->textures.find(path);
+    const std::string found = FileUtils::getInstance()->fullPathForFilename(fileName);
+    const std::string& key = found.empty() ? fileName : found;
+    auto it = impl_->textures.find(key);
     if (it != impl_->textures.end()) return it->second.get();
 
+    // Only what the lookup found is opened: a refused or missing name is
+    // never tried as it stands (it would be read from the working folder,
+    // or from anywhere at all when absolute).
     Image img;
     RefPtr<Texture2D> tex;
-    if (!fileName.empty() && img.initWithFile(path)) {
+    if (found.empty()) {
+        log("image \"%s\" not found; using a placeholder", fileName.c_str());
+    } else if (img.initWithFile(found)) {
         RefPtr<Texture2D> t(new Texture2D());
         t->release();  // the cache's RefPtr is the one owner
         if (t->initWithImage(img)) {
-            t->setPath(path);
+            t->setPath(found);
             tex = t;
         }
     }
     if (!tex) {
-        log("image \"%s\" could not be read (%s); using a placeholder", fileName.c_str(),
-            img.error().empty() ? "bad image" : img.error().c_str());
+        if (!found.empty())
+            log("image \"%s\" could not be read (%s); using a placeholder", fileName.c_str(),
+                img.error().empty() ? "bad image" : img.error().c_str());
         tex = createPlaceholder(fileName);
     }
-    impl_->textures[path] = tex;
+    impl_->textures[key] = tex;
     return tex.get();
 }
 

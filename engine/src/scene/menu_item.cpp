@@ -55,17 +55,23 @@ bool MenuItemSprite::initWithImages(Node* normal, Node* selected, Node* disabled
     return true;
 }
 
-void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
-    if (slot == image) return;
+Node* MenuItemSprite::image(const WeakPtr<Node>& slot) const {
+    Node* n = slot.get();
+    return n && n->getParent() == this ? n : nullptr;
+}
+
+void MenuItemSprite::replaceImage(WeakPtr<Node>& slot, Node* image) {
+    Node* old = this->image(slot);
+    if (old == image) return;
     // One node cannot be two of the images: the same sprite given as normal
     // and selected just means "no other look when pressed".
-    if (image && (image == normalImage_ || image == selectedImage_ || image == disabledImage_))
+    if (image && (image == getNormalImage() || image == getSelectedImage() || image == getDisabledImage()))
         image = nullptr;
     if (image && image->getParent()) {
         log("%s", "MenuItemSprite: image already belongs to another node, ignored");
         image = nullptr;
     }
-    if (slot) removeChild(slot, true);
+    if (old) removeChild(old, true);
     slot = image;
     if (image) {
         addChild(image);
@@ -78,7 +84,8 @@ void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
 
 void MenuItemSprite::setNormalImage(Node* image) {
     replaceImage(normalImage_, image);
-    setContentSize(normalImage_ ? normalImage_->getContentSize() : Size());
+    Node* normal = getNormalImage();
+    setContentSize(normal ? normal->getContentSize() : Size());
     updateImages();
 }
 
@@ -93,13 +100,16 @@ void MenuItemSprite::setDisabledImage(Node* image) {
 }
 
 void MenuItemSprite::updateImages() {
-    Node* shown = normalImage_;
+    Node* normal = getNormalImage();
+    Node* selectedImage = getSelectedImage();
+    Node* disabled = getDisabledImage();
+    Node* shown = normal;
     if (!enabled_) {
-        if (disabledImage_) shown = disabledImage_;
-    } else if (selected_ && selectedImage_) {
-        shown = selectedImage_;
+        if (disabled) shown = disabled;
+    } else if (selected_ && selectedImage) {
+        shown = selectedImage;
     }
-    for (Node* image : {normalImage_, selectedImage_, disabledImage_})
+    for (Node* image : {normal, selectedImage, disabled})
         if (image) image->setVisible(image == shown);
 }
 
@@ -120,13 +130,13 @@ void MenuItemSprite::setEnabled(bool enabled) {
 
 void MenuItemSprite::setOpacity(int opacity) {
     MenuItem::setOpacity(opacity);
-    for (Node* image : {normalImage_, selectedImage_, disabledImage_})
+    for (Node* image : {getNormalImage(), getSelectedImage(), getDisabledImage()})
         if (image) image->setOpacity(opacity_);
 }
 
 void MenuItemSprite::setColor(const Color3B& color) {
     MenuItem::setColor(color);
-    for (Node* image : {normalImage_, selectedImage_, disabledImage_})
+    for (Node* image : {getNormalImage(), getSelectedImage(), getDisabledImage()})
         if (image) image->setColor(color);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/actions/action.h"
 #include "engine/actions/action_manager.h"
 #include "engine/base/log.h"
+#include "engine/base/type_name.h"
 #include "engine/director/director.h"
 #include "engine/scheduler/scheduler.h"
 
@@ -21,6 +22,8 @@ Scheduler& scheduler() { return Director::getInstance()->getScheduler(); }
 Node::Node() = default;
 
 Node* Node::create() { return createWith<Node>(); }
+
+const char* Node::className() const { return typeName(typeid(*this)); }
 
 Node::~Node() {
     if (Director::exists()) {
@@ -237,6 +240,7 @@ void Node::scheduleOnce(const std::string& key, Callback fn, float delay) {
 void Node::unschedule(const std::string& key) { scheduler().unschedule(key, this); }
 bool Node::isScheduled(const std::string& key) const { return scheduler().isScheduled(key, this); }
 void Node::unscheduleAllSelectors() { scheduler().unscheduleAll(this); }
+void Node::unscheduleAllTimers() { scheduler().unscheduleTimers(this); }
 
 void Node::pauseSchedulerAndActions() {
     scheduler().pauseTarget(this);

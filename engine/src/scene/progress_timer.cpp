@@ -84,7 +84,7 @@ void ProgressTo::startWithTarget(Node* target) {
 }
 
 void ProgressTo::update(float t) {
-    if (auto* p = dynamic_cast<ProgressTimer*>(target_)) p->setPercentage(from_ + (to_ - from_) * t);
+    if (auto* p = dynamic_cast<ProgressTimer*>(target_.get())) p->setPercentage(from_ + (to_ - from_) * t);
 }
 
 ProgressTo* ProgressTo::clone() const { return create(duration_, to_); }
@@ -100,7 +100,7 @@ bool ProgressFromTo::init(float duration, float fromPercent, float toPercent) {
 }
 
 void ProgressFromTo::update(float t) {
-    if (auto* p = dynamic_cast<ProgressTimer*>(target_)) p->setPercentage(from_ + (to_ - from_) * t);
+    if (auto* p = dynamic_cast<ProgressTimer*>(target_.get())) p->setPercentage(from_ + (to_ - from_) * t);
 }
 
 ProgressFromTo* ProgressFromTo::clone() const { return create(duration_, from_, to_); }

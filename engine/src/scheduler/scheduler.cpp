@@ -100,6 +100,14 @@ void Scheduler::unscheduleAll(Node* target) {
     if (!impl_->inPass) impl_->compact();
 }
 
+void Scheduler::unscheduleTimers(Node* target) {
+    for (auto& t : impl_->timers)
+        if (t.target == target) t.removed = true;
+    for (auto& t : impl_->added)
+        if (t.target == target) t.removed = true;
+    if (!impl_->inPass) impl_->compact();
+}
+
 void Scheduler::unscheduleAllEverywhere() {
     for (auto& u : impl_->updates) u.removed = true;
     for (auto& t : impl_->timers) t.removed = true;

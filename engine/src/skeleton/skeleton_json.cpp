@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "engine/base/log.h"
 #include "engine/skeleton/animation.h"
 #include "engine/skeleton/atlas.h"
+#include "engine/store/regular_file.h"
 
 namespace engine::skeleton {
 namespace {
@@ -26,6 +28,8 @@ constexpr std::size_t kMaxIk = 512;
 constexpr std::size_t kMaxVertices = 65535;  // indices are 16-bit
 constexpr float kMaxValue = 1e9f;
 constexpr int kMaxWarnings = 32;
+// A skeleton's JSON nests some eight levels deep.
+constexpr int kMaxDepth = 64;
 
 float toFloat(double v, float def) {
     if (!std::isfinite(v)) return def;
@@ -755,8 +759,16 @@ std::unique_ptr<SkeletonData> SkeletonJson::read(std::string_view text, const At
         return nullptr;
     };
     if (!std::isfinite(scale)) scale = 1;
+    // Refused before parsing: the whole tree is built before anything else
+    // could bound it.
+    if (text.size() > kMaxSkeletonFileBytes)
+        return fail("larger than " + std::to_string(kMaxSkeletonFileBytes) + " bytes");
     try {
-        json root = json::parse(text.begin(), text.end(), nullptr, true, false);
+        json::parser_callback_t depthLimit = [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxDepth) throw std::length_error("nested deeper than " + std::to_string(kMaxDepth));
+            return true;
+        };
+        json root = json::parse(text.begin(), text.end(), depthLimit, true, false);
         if (!root.is_object()) return fail("the file is not a JSON object");
         auto data = std::make_unique<SkeletonData>();
         data->name = name;

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "engine/base/log.h"
-#include "read_file.h"
+#include "engine/store/regular_file.h"
 
 namespace fs = std::filesystem;
 
@@ -154,20 +154,20 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 
 bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
-std::vector<uint8_t> FileUtils::getFileData(const std::string& name) const {
+std::vector<uint8_t> FileUtils::getFileData(const std::string& name, std::size_t maxBytes) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) return {};
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!detail::readWholeFile(path, bytes, reason)) {
+    if (!RegularFile::readAll(path, maxBytes, bytes, reason)) {
         log("file: cannot read '%s': %s", path.c_str(), reason.c_str());
         return {};
     }
     return bytes;
 }
 
-std::string FileUtils::getStringFromFile(const std::string& name) const {
-    std::vector<uint8_t> bytes = getFileData(name);
+std::string FileUtils::getStringFromFile(const std::string& name, std::size_t maxBytes) const {
+    std::vector<uint8_t> bytes = getFileData(name, maxBytes);
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -14,7 +14,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/file_utils.h"
-#include "read_file.h"
+#include "engine/store/regular_file.h"
 
 namespace engine {
 namespace {
@@ -25,6 +25,9 @@ std::unique_ptr<Settings>& slot() {
     static std::unique_ptr<Settings> s;
     return s;
 }
+
+// Frames being stepped (a frame inside a frame counts once).
+int g_frameDepth = 0;
 
 // Length of the well-formed UTF-8 sequence at s[i], or 0.
 std::size_t utf8Length(const std::string& s, std::size_t i) {
@@ -146,6 +149,7 @@ Settings* Settings::getInstance() {
     // the store is the one found there.
     std::string path = FileUtils::getInstance()->getWritablePath() + kFileName;
     if (s && s->path_ != path) {
+        if (s->flushPending_) s->write();
         if (s->dirty_)
             log("settings: writable folder changed; unflushed changes to '%s' dropped", s->path_.c_str());
         s.reset();
@@ -168,7 +172,7 @@ void Settings::load() {
     if (!exists(path_)) return;
 
     std::string text, reason;
-    if (!detail::readWholeFile(path_, text, reason)) {
+    if (!RegularFile::readAll(path_, kMaxFileBytes, text, reason)) {
         setAside(path_, reason);
         return;
     }
@@ -185,6 +189,7 @@ void Settings::load() {
         return;
     }
     int skipped = 0;
+    std::map<std::string, std::string> values;
     for (pugi::xml_node entry : root.children()) {
         pugi::xml_attribute key = entry.attribute("key");
         pugi::xml_attribute value = entry.attribute("value");
@@ -192,8 +197,16 @@ void Settings::load() {
             ++skipped;
             continue;
         }
-        values_[unescape(key.value())] = unescape(value.value());
+        values[unescape(key.value())] = unescape(value.value());
+        // The store never writes this many, so the file is not one of ours.
+        if (values.size() > kMaxEntries) {
+            setAside(path_, "more than " + std::to_string(kMaxEntries) + " entries");
+            return;
+        }
     }
+    values_ = std::move(values);
+    textBytes_ = 0;
+    for (const auto& [k, v] : values_) textBytes_ += k.size() + v.size();
     if (skipped > 0) log("settings: '%s': skipped %d malformed entries", path_.c_str(), skipped);
 }
 
@@ -236,11 +249,22 @@ std::string Settings::getStringForKey(const std::string& key, const std::string&
 }
 
 void Settings::setText(const std::string& key, std::string text) {
-    auto [it, inserted] = values_.try_emplace(key, text);
-    if (!inserted) {
-        if (it->second == text) return;
-        it->second = std::move(text);
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == text) return;
+    // Bounded so that the file written always loads again within its caps.
+    const std::size_t before = it == values_.end() ? 0 : key.size() + it->second.size();
+    const std::size_t after = textBytes_ - before + key.size() + text.size();
+    if ((it == values_.end() && values_.size() >= kMaxEntries) || after > kMaxTextBytes) {
+        std::string shown = key.substr(0, 64);
+        log("settings: '%s' not stored: the store is full (%zu entries, %zu bytes)", shown.c_str(), values_.size(),
+            textBytes_);
+        return;
     }
+    textBytes_ = after;
+    if (it == values_.end())
+        values_.emplace(key, std::move(text));
+    else
+        it->second = std::move(text);
     dirty_ = true;
 }
 
@@ -251,6 +275,28 @@ void Settings::setDoubleForKey(const std::string& key, double value) { setText(k
 void Settings::setStringForKey(const std::string& key, const std::string& value) { setText(key, value); }
 
 bool Settings::flush() {
+    if (!dirty_) return true;
+    if (g_frameDepth > 0) {
+        flushPending_ = true;
+        return true;
+    }
+    return write();
+}
+
+void Settings::beginFrame() { ++g_frameDepth; }
+
+void Settings::endFrame() {
+    if (g_frameDepth > 0) --g_frameDepth;
+    if (g_frameDepth == 0) writePending();
+}
+
+void Settings::writePending() {
+    Settings* s = slot().get();
+    if (s && s->flushPending_) s->write();
+}
+
+bool Settings::write() {
+    flushPending_ = false;
     if (!dirty_) return true;
     pugi::xml_document doc;
     pugi::xml_node decl = doc.append_child(pugi::node_declaration);

@@ -10,6 +10,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/file_utils.h"
+#include "engine/store/regular_file.h"
 
 namespace engine {
 namespace {
@@ -31,6 +32,8 @@ struct FontLibrary::Impl {
     std::map<std::string, std::string> resolved;  // font name -> path
     std::vector<std::string> searchPaths;         // the asset folders `resolved` was found in
     std::map<std::string, FT_Face> faces;         // path -> face (null: unreadable)
+    // The files' bytes, which FreeType reads from for as long as the face lives.
+    std::map<std::string, std::vector<uint8_t>> bytes;
 };
 
 FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
@@ -105,12 +108,20 @@ void* FontLibrary::face(const std::string& path) {
     if (path.empty() || !impl_->ft) return nullptr;
     auto it = impl_->faces.find(path);
     if (it != impl_->faces.end()) return it->second;
+    // Read here rather than by FreeType, so that the file is checked and
+    // capped like every other.
     FT_Face f = nullptr;
-    if (FT_New_Face(impl_->ft, path.c_str(), 0, &f) != 0 || !FT_IS_SCALABLE(f)) {
+    std::vector<uint8_t> data;
+    std::string reason;
+    if (!RegularFile::readAll(path, kMaxFontFileBytes, data, reason)) {
+        log("Label: font file '%s' unreadable: %s", path.c_str(), reason.c_str());
+    } else if (FT_New_Memory_Face(impl_->ft, data.data(), static_cast<FT_Long>(data.size()), 0, &f) != 0 ||
+               !FT_IS_SCALABLE(f)) {
         if (f) FT_Done_Face(f);
         f = nullptr;
     } else {
         FT_Select_Charmap(f, FT_ENCODING_UNICODE);
+        impl_->bytes[path] = std::move(data);
     }
     impl_->faces[path] = f;
     return f;

@@ -8,12 +8,13 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/render/image.h"
 #include "engine/text/font_library.h"
 
 namespace engine {
 namespace {
 
-constexpr int kMaxSide = 4096;  // the largest texture side GLES2 devices promise us
+constexpr int kMaxSide = static_cast<int>(Image::kMaxSide);
 constexpr char32_t kReplacement = 0xFFFD;
 
 std::vector<char32_t> decodeUtf8(std::string_view s) {

@@ -129,6 +129,18 @@ TEST_F(HintTest, BlinkIsPlacedAtOnceButUnseenDuringItsDelay) {
     EXPECT_LT(hand()->getOpacity(), 255);
 }
 
+TEST_F(HintTest, SlideStartedDuringABlinkDelayShowsTheHandAtItsOwnScale) {
+    hint->BlinkHint(Point(300, 300), 1.1f);
+    runFor(0.5);  // the blink's hand still at scale 0
+    hint->OneWayHintAnimation(0.3f, 100, 200, 300, 400, -1, 1);
+    runFor(0.5);
+    EXPECT_FLOAT_EQ(hand()->getScaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(hand()->getScaleY(), 0.5f);
+    EXPECT_EQ(hand()->getOpacity(), 255);
+    runFor(1.0);
+    EXPECT_FLOAT_EQ(hand()->getScale(), 0.5f) << "the blink's own scaling was stopped with it";
+}
+
 TEST_F(HintTest, ArrowTurnedOverStillBouncesUp) {
     const Point p(300, 300);
     hint->Arrow_hint(p, 0.1f, -180);

@@ -374,6 +374,21 @@ TEST_F(PanelTest, ShareSavesTheScreenshotThenOpensTheSheet) {
     EXPECT_EQ(host().count("SaveImageAndroidJNI"), 2u);
 }
 
+TEST_F(PanelTest, ShareInTheFirstTwoSecondsHoldsTheKeyForItsThreeSeconds) {
+    makePanel(2);  // the fan's 2.0 s clear is pending
+    ASSERT_FALSE(IsKeyback);
+    runUntil(1.0);
+    panel->ActionOnSettingPanel(item(SettingPanel::ShareTag));
+    const double pressed = now();
+    EXPECT_TRUE(IsKeyback);
+    runUntil(pressed + 2.9);
+    EXPECT_TRUE(IsKeyback) << "the fan's own 2.0 s clear must not cut the share short";
+    EXPECT_TRUE(panel->shareBusy);
+    runUntil(pressed + 3.05);
+    EXPECT_FALSE(IsKeyback);
+    EXPECT_FALSE(panel->shareBusy);
+}
+
 TEST_F(PanelTest, FailedSaveIsLoggedAndTheHostIsNotCalled) {
     readyPanel(2);
     openFan();
@@ -433,6 +448,25 @@ TEST_F(PanelTest, ButtonsTheLevelRemovedAreLeftAlone) {
     press(SettingPanel::GearTag);
     runFor(1.1);
     EXPECT_EQ(panel->fanOpen, 1);
+}
+
+TEST_F(PanelTest, AMenuTheLevelRemovedIsForgotten) {
+    readyPanel(1);
+    panel->panelMenu->removeFromParent();
+    step();  // freed with the frame: the panel's pointers to it and its buttons read null
+    EXPECT_EQ(panel->panelMenu, nullptr);
+    EXPECT_EQ(panel->nextButton, nullptr);
+    EXPECT_EQ(panel->settingButtons[0], nullptr);
+    // Another menu added to the panel is not taken for the old one.
+    panel->addChild(engine::Menu::create(nullptr));
+    panel->HideSettingPanel();
+    panel->ShowSettingPanel();
+    panel->OpenSettingPanel();
+    panel->EnabledPanel();
+    panel->DisabledPanel();
+    panel->ActionOnSettingPanel(nullptr);
+    runFor(2.1);
+    EXPECT_EQ(panel->fanOpen, 0);
 }
 
 TEST_F(PanelTest, InTheStudioTheNextButtonStepsBelowTheOpenColumn) {

@@ -121,7 +121,7 @@ TEST_F(SkeletonCacheTest, StoredKeysDoNotStandInForParsedData) {
     EXPECT_EQ(settings().getIntegerForKey("SpineDataIndexNumber_other.atlas"), 2);
 }
 
-TEST_F(SkeletonCacheTest, AFailedParseIsNotCached) {
+TEST_F(SkeletonCacheTest, AFailedParseIsNotCachedNorRepeatedUntilTheFileChanges) {
     skeleton_fixture::writeFile(writablePath() + "broken.json", "{ not json");
     skeleton_fixture::writeFile(writablePath() + "broken.atlas", skeleton_fixture::kAtlas);
     for (const char* base : {"broken", "broken", "missing", "missing"}) {
@@ -137,12 +137,23 @@ TEST_F(SkeletonCacheTest, AFailedParseIsNotCached) {
     EXPECT_EQ(logCount("broken.atlas Created From File "), 2u);
     EXPECT_EQ(logCount("missing.atlas Created From File "), 2u);
     EXPECT_EQ(logCount("Error reading skeleton data file."), 4u);
-    EXPECT_EQ(logCount("Error reading atlas file. missing.atlas"), 2u);
+    // Each bad file was read once: the second node of each got empty data
+    // without a second parse.
+    EXPECT_EQ(logCount("parse_error"), 1u);
+    EXPECT_EQ(logCount("Error reading atlas file. missing.atlas"), 1u);
+    EXPECT_EQ(logCount("failed before and unchanged"), 2u);
     EXPECT_FALSE(logContains("Created From Cache Animations"));
     EXPECT_FALSE(settings().hasKey("SpineDataFlag_broken.atlas"));
     EXPECT_EQ(SkeletonCache::indexOf("broken.atlas"), 0);
     EXPECT_EQ(settings().getIntegerForKey("SpineResetData"), 1000);
     step(3);  // the empty nodes update and draw nothing
+
+    // Mended on disk, the file is read again and cached.
+    skeleton_fixture::writeFile(writablePath() + "broken.json", skeleton_fixture::skeletonJson());
+    GameSkeleton* mended = build("broken");
+    ASSERT_TRUE(mended);
+    EXPECT_TRUE(mended->getAsset()->isValid());
+    EXPECT_EQ(SkeletonCache::indexOf("broken.atlas"), 1);
 }
 
 class ShadowTest : public SkeletonCacheTest {};

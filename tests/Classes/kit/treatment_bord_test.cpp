@@ -69,7 +69,7 @@ TEST_F(BoardTest, NothingDoneMeansNoTickAndNoTickSound) {
     open(9, {});
     runFor(3.0);
     EXPECT_TRUE(playTimes("Tool entry.mp3").empty());
-    for (auto* tick : board->rowTicks) EXPECT_FLOAT_EQ(tick->getScale(), 0);
+    for (engine::Sprite* tick : board->rowTicks) EXPECT_FLOAT_EQ(tick->getScale(), 0);
 }
 
 TEST_F(BoardTest, TouchesInTheFirstSecondAndOnTheBoardLeaveItOpen) {

@@ -329,6 +329,76 @@ TEST(PaintGridFill, MatchesTheRowByRowFill) {
     }
 }
 
+// Seeded colouring-book pictures: strokes with gaps, anti-aliased edges that
+// straddle the light threshold, lines along the border. Fills land anywhere
+// (lines, the border, the edges), again and again, some with the eraser;
+// the canvas's cells and every pixel must match the plain fill's.
+TEST(PaintGridFill, MatchesAPlainFillPixelForPixelOnRandomPictures) {
+    std::mt19937 rng(2024);
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    struct {
+        int w, h, strokes, fills;
+    } shapes[] = {{768, 1024, 60, 24}, {97, 61, 12, 60}, {769, 1299, 30, 6}, {300, 200, 200, 45}};
+    for (auto& s : shapes) {
+        Picture p(s.w, s.h);
+        auto ink = [&](int x, int y, uint8_t v) {
+            if (x >= 0 && y >= 0 && x < s.w && y < s.h) {
+                uint8_t* px = &p.px[(static_cast<size_t>(y) * s.w + x) * 4];
+                px[0] = std::min(px[0], v), px[1] = std::min(px[1], v), px[2] = std::min(px[2], v);
+            }
+        };
+        // The border, broken in a few places.
+        for (int x = 0; x < s.w; ++x)
+            if (x % 97 != 5) ink(x, 0, 0), ink(x, s.h - 1, 0);
+        for (int y = 0; y < s.h; ++y)
+            if (y % 89 != 7) ink(0, y, 0), ink(s.w - 1, y, 0);
+        for (int i = 0; i < s.strokes; ++i) {
+            float x0 = static_cast<float>(uniform(0, s.w - 1)), y0 = static_cast<float>(uniform(0, s.h - 1));
+            float x1 = static_cast<float>(uniform(0, s.w - 1)), y1 = static_cast<float>(uniform(0, s.h - 1));
+            int steps = static_cast<int>(std::hypot(x1 - x0, y1 - y0)) + 1;
+            int gapAt = uniform(0, steps), gapLength = uniform(0, 3);
+            int thickness = uniform(0, 2);
+            for (int k = 0; k <= steps; ++k) {
+                if (k >= gapAt && k < gapAt + gapLength) continue;
+                float t = static_cast<float>(k) / static_cast<float>(steps);
+                int cx = static_cast<int>(x0 + (x1 - x0) * t), cy = static_cast<int>(y0 + (y1 - y0) * t);
+                for (int dx = -thickness; dx <= thickness; ++dx)
+                    for (int dy = -thickness; dy <= thickness; ++dy) ink(cx + dx, cy + dy, 0);
+                // The soft edge: greys on both sides of the light threshold.
+                ink(cx + thickness + 1, cy, static_cast<uint8_t>(uniform(60, 140)));
+                ink(cx, cy + thickness + 1, static_cast<uint8_t>(uniform(60, 140)));
+            }
+        }
+        Canvas cv(p);
+        std::vector<Color4B> want = snapshot(*cv.grid);
+        Color4B colours[] = {kRed, kBlue, Color4B{255, 255, 255, 255}, Color4B{120, 200, 90, 255}};
+        for (int i = 0; i < s.fills; ++i) {
+            Point q(static_cast<float>(uniform(0, s.w)) + 0.5f * static_cast<float>(i % 2),
+                    static_cast<float>(uniform(0, s.h)));
+            // Now and then right on the picture's edge.
+            if (i % 5 == 4) q = Point(static_cast<float>(uniform(0, 1) * s.w), static_cast<float>(uniform(0, s.h)));
+            Color4B colour = colours[uniform(0, 3)];
+            bool eraser = uniform(0, 4) == 0;
+            referenceFill(want, q, cv->pictureWidth(), cv->pictureHeight(), colour, eraser);
+            cv->fillFromPoint(q, colour, eraser);
+            if (i % 3 == 2 || i == s.fills - 1) {
+                ASSERT_EQ(snapshot(*cv.grid), want) << s.w << "x" << s.h << " fill " << i;
+                int wrong = 0;
+                for (int y = 0; y < s.h; ++y)
+                    for (int x = 0; x < s.w; ++x) {
+                        Color4B px;
+                        std::memcpy(&px, &cv.pic.px[(static_cast<size_t>(y) * s.w + x) * 4], 4);
+                        Color4B cell = x < cv->pictureWidth() && y < cv->pictureHeight()
+                                           ? want[PaintGrid::index(x, y)]
+                                           : kClear;
+                        if (!(px == cell)) ++wrong;
+                    }
+                ASSERT_EQ(wrong, 0) << s.w << "x" << s.h << " fill " << i;
+            }
+        }
+    }
+}
+
 TEST(PaintGridFill, OnePixelMazesFillEveryCorridorCell) {
     for (bool turned : {false, true}) {
         Canvas cv(serpentine(768, 1024, turned));
@@ -349,7 +419,7 @@ TEST(FillRangeStack, GrowsPastItsReservedRoomAndPopsInOrder) {
     for (int i = 9999; i >= 0; --i) ASSERT_EQ(s.popRange(), (FillRange{i, i, i + 1}));
     EXPECT_TRUE(s.checkStack());
     FillRange empty = s.popRange();
-    EXPECT_LT(empty.top, empty.bottom);
+    EXPECT_LT(empty.right, empty.left);
     s.pushRange({1, 2, 3});
     s.resetStack();
     EXPECT_TRUE(s.checkStack());

@@ -119,12 +119,12 @@ TEST_F(BannerRoomTest, BannerOnTopAnchorsAtTheBottomEdge) {
     engine::Scene* next = newScene();
     EXPECT_EQ(next->getAnchorPoint(), engine::Point(0.5f, 0.0f)) << "read at construction";
     runScene(next);
-    report("-120");
-    EXPECT_FLOAT_EQ(ScalePixels, -119.0f);
-    EXPECT_TRUE(logContains("Scale :e -119.000000"));
+    report("-97");
+    EXPECT_FLOAT_EQ(ScalePixels, -96.0f);
+    EXPECT_TRUE(logContains("Scale :e -96.000000"));
     EXPECT_EQ(next->getAnchorPoint(), engine::Point(0.5f, 0.0f));
     runFor(0.5);
-    EXPECT_FLOAT_EQ(next->getScaleY(), 1.18f);
+    EXPECT_FLOAT_EQ(next->getScaleY(), 0.95f);
 }
 
 TEST_F(BannerRoomTest, ReplacingMidSqueezeSnapsTheOutgoingSceneBack) {
@@ -174,6 +174,41 @@ TEST_F(BannerRoomTest, ScaleThatNoSceneCanTakeIsLoggedAndIgnored) {
     EXPECT_FLOAT_EQ(runningScene()->getScaleY(), 0.02f);
 }
 
+TEST_F(BannerRoomTest, ABannerNeverMakesTheViewTallerThanTheScreen) {
+    // (text, banner at the bottom) -> the scale taken, or 0 for a report ignored.
+    const struct {
+        const char* text;
+        bool atBottom;
+        float scale;
+    } cases[] = {
+        {"100", true, 1.02f}, {"101", true, 0.0f}, {"500", true, 0.0f},
+        {"-120", false, 0.0f},  // 1.18 with the banner on top
+        {"-104", false, 1.02f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        settings().setBoolForKey("Ad_Gravity_Bottom", c.atBottom);
+        settings().setFloatForKey("Scale_Ratio", 1.0f);
+        runScene(newScene());
+        ScalePixels = 100.0f;
+        engine::logbook::clear();
+        report(c.text);
+        runFor(0.5);
+        if (c.scale > 0) {
+            EXPECT_FLOAT_EQ(runningScene()->getScaleY(), c.scale);
+        } else {
+            EXPECT_FLOAT_EQ(runningScene()->getScaleY(), 1.0f);
+            EXPECT_FLOAT_EQ(ScalePixels, 100.0f) << "the report is ignored whole";
+            EXPECT_FLOAT_EQ(settings().getFloatForKey("Scale_Ratio"), 1.0f);
+            EXPECT_TRUE(logContains("banner scale"));
+        }
+    }
+    // A stored scale taller than the screen is not shown either.
+    settings().setFloatForKey("Scale_Ratio", 5.02f);
+    runScene(newScene());
+    EXPECT_FLOAT_EQ(runningScene()->getScaleY(), 1.0f);
+}
+
 TEST_F(BannerRoomTest, UnusableStoredScaleFallsBackToOne) {
     for (float bad : {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN()}) {
         settings().setFloatForKey("Scale_Ratio", bad);
@@ -192,9 +227,27 @@ TEST_F(BannerRoomTest, CallbackFromAnotherThreadRunsOnTheEngineThreadNextFrame) 
     EXPECT_EQ(runningScene()->getNumberOfRunningActions(), 1u);
 }
 
-TEST_F(ShellTest, BannerReportBeforeAnySceneDoesNothing) {
+TEST_F(ShellTest, BannerReportBeforeTheFirstFrameIsTakenByTheFirstScene) {
+    // The host reports as the app starts: its callback runs at the start of
+    // the first frame, before the first scene is shown.
+    app_ = std::make_unique<GameApp>();
+    ASSERT_TRUE(app_->launch());
+    postCallback(CallbackKind::BannerScale, "95");
+    step();
+    EXPECT_FLOAT_EQ(ScalePixels, 96.0f);
+    EXPECT_FLOAT_EQ(settings().getFloatForKey("Scale_Ratio"), 0.97f);
+    ASSERT_NE(runningScene(), nullptr);
+    EXPECT_FLOAT_EQ(runningScene()->getScaleY(), 0.97f) << "the splash shows squeezed";
+    runFor(0.3);
+    EXPECT_EQ(std::string(runningScene()->getChildren().front()->className()), "Main_Screen");
+    EXPECT_FLOAT_EQ(runningScene()->getScaleY(), 0.97f) << "and so does the title";
+}
+
+TEST_F(ShellTest, BannerReportWithNoSceneAtAllWaitsForTheNextOne) {
     HostCallbacks::ScaleMyView("95");
-    EXPECT_FLOAT_EQ(ScalePixels, 100.0f);
-    EXPECT_TRUE(logContains("no scene is running yet"));
-    EXPECT_FALSE(settings().hasKey("Scale_Ratio"));
+    EXPECT_FLOAT_EQ(ScalePixels, 96.0f);
+    EXPECT_FLOAT_EQ(settings().getFloatForKey("Scale_Ratio"), 0.97f);
+    BannerRoom::install();
+    runScene(engine::Scene::create());
+    EXPECT_FLOAT_EQ(runningScene()->getScaleY(), 0.97f);
 }

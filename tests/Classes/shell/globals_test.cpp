@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "shell_fixture.h"
@@ -104,4 +106,26 @@ TEST(Globals, DesignFactorsFollowTheScreenSize) {
     My_ScreenSize = engine::Size(1536, 2048);
     EXPECT_EQ(designPoint(384, 512), engine::Point(768, 1024));
     resetGlobals();
+}
+
+// The death-test machinery runs the block in a new process of this program
+// (re-executed, not forked), so the globals there hold their process-start
+// values: the ones a freshly launched game starts from. They must be what
+// resetGlobals() gives, or a test that resets would see another game.
+TEST(Globals, AFreshProcessStartsWithTheResetValues) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto fresh = listGlobals();
+            resetGlobals();
+            const auto reset = listGlobals();
+            bool same = fresh.size() == reset.size() && !fresh.empty();
+            for (std::size_t i = 0; same && i < fresh.size(); ++i) {
+                if (fresh[i].name == reset[i].name && fresh[i].values == reset[i].values) continue;
+                std::fprintf(stderr, "%s starts other than it resets\n", fresh[i].name.c_str());
+                same = false;
+            }
+            std::_Exit(same ? 0 : 1);  // no exit handlers: only the comparison decides
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -202,8 +202,8 @@ TEST_F(FrontTest, ColouringStudioKeepsItsNextButtonUnderTheGear) {
     launch();
     runScene(Paint_Images::scene());
     EXPECT_EQ(Which_Level, 11);
-    auto* studio = layer<Paint_Images>();
-    SettingPanel* panel = studio->PaintImage_Setting;
+    ASSERT_NE(layer<Paint_Images>(), nullptr);
+    SettingPanel* panel = PaintImage_Setting.get();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getZOrder(), 1000);
     engine::MenuItemImage* gear = panel->settingButtons[0];
@@ -229,17 +229,19 @@ TEST_F(FrontTest, DressUpRoomHasNoNextLevelAndOverALevelIgnoresTheBackKey) {
     Which_Level = 12;
     runScene(Dress_Up::scene());
     auto* room = layer<Dress_Up>();
-    ASSERT_NE(room->sett12_call, nullptr);
-    EXPECT_EQ(room->sett12_call->getZOrder(), 100);
-    EXPECT_FLOAT_EQ(room->sett12_call->nextButton->getScale(), 0);
-    EXPECT_FLOAT_EQ(room->sett12_call->previousButton->getPositionX(), 50 + 170);
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(sett12_call.get(), nullptr);
+    EXPECT_EQ(sett12_call->getParent(), room);
+    EXPECT_EQ(sett12_call->getZOrder(), 100);
+    EXPECT_FLOAT_EQ(sett12_call->nextButton->getScale(), 0);
+    EXPECT_FLOAT_EQ(sett12_call->previousButton->getPositionX(), 50 + 170);
 
     // The pop-up form, over level 2: no fan of its own, and the key is the level's.
     Which_Level = 2;
     runScene(Phase_2::scene());
     auto* finale = Dress_Up::create();
     layer<Phase_2>()->addChild(finale, 1000);
-    EXPECT_EQ(finale->sett12_call, nullptr);
+    EXPECT_EQ(sett12_call.get(), nullptr) << "the room's fan went with the room";
     runFor(3.0);
     finale->keyBackClicked();
     EXPECT_EQ(screen(), "Phase_2");

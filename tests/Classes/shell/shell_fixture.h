@@ -12,4 +12,9 @@ class ShellTest : public mvtest::GameTest {
 protected:
     static engine::Settings& settings() { return *engine::Settings::getInstance(); }
     static engine::Director& director() { return *engine::Director::getInstance(); }
+    // The first node of class T in the running scene, or null.
+    template <class T>
+    T* layer() const {
+        return findByClass<T>(runningScene());
+    }
 };

@@ -115,8 +115,9 @@ class EndingPageTest : public FrontTest, public ::testing::WithParamInterface<Na
 TEST_P(EndingPageTest, NarratesOverTheLevelAndReturnsToTheMap) {
     const Narration& n = GetParam();
     launch();
-    Which_Level = n.level;
     runScene(Phase1::scene());
+    // Level 1's scene hosts every level's page: it sets Which_Level to 1 itself.
+    Which_Level = n.level;
     const double opened = now();
     auto* page = Common_Ending_Story::create();
     layer<Phase1>()->addChild(page, 1000);
@@ -136,12 +137,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Narration{1, "Charcter_01", "", 1.0,
                   "Common horsey! Let's show this witch that she cant beat us!.mp3", 5.45, 3.57, "", 0, ""},
+        Narration{2, "Charcter_02", "Charcter_03", 1.0, "Anna slept away while having her meal!.mp3", 3.7, 0.8,
+                  "We should immediately wake her up and help her to get clean and dresssed up!.mp3", 6.07, ""},
         Narration{3, "Charcter_03", "Charcter_02", 0.5,
                   "oh god.. Suzy is all smeared in paint, nails and glue.mp3", 6.41, 2.0,
                   "Let's clean her up quick, it's even gone in her shoe.mp3", 6.07, ""},
         Narration{4, "Charcter_01", "Charcter_02", 1.0,
                   "Elly was getting her gown done up, and now she is a mess!.mp3", 4.8, 0,
                   "She fell asleep in all the needles and is stuck to her dress!.mp3", 5.37, ""},
+        Narration{5, "Charcter_02", "Charcter_03", 1.0, "All the staff , have just awoken!.mp3", 2.79, 0.4,
+                  "Let's make them some great food, so their hunger may be broken!.mp3", 4.48, ""},
+        Narration{6, "Charcter_02", "Charcter_03", 1.0,
+                  "Thank god you are awake, that was a really close call!.mp3", 4.82, 0.4,
+                  "We must be careful in the garden for it has grown really tall!.mp3", 4.95, ""},
         Narration{7, "Charcter_03", "", 1.0, "Horsey is free and happy as a newborn !.mp3", 3.78, 1.5,
                   "Let's head to the palace and wake the others!.mp3", 3.15, ""},
         Narration{8, "Charcter_03", "Charcter_01", 1.0,
@@ -149,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "We should wake the princely dogs, they are snoring, the little cuties!.mp3", 5.89, ""},
         Narration{9, "Charcter_01", "Charcter_03", 1.0,
                   "Suzy you are finally clean, and now we are so close!.mp3", 5.16, 0.15,
-                  "The king and queen must be woken from their long doze!.mp3", 4.77, ""}),
+                  "The king and queen must be woken from their long doze!.mp3", 4.77, ""},
+        Narration{10, "Charcter_02", "Charcter_01", 1.0, "The king and queen are awake now!.mp3", 2.71, 1.5,
+                  "Be careful the wicked witch is also back now !.mp3", 3.83, ""}),
     [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 class StoryPageTest : public FrontTest {

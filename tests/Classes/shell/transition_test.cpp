@@ -126,6 +126,26 @@ TEST_F(RoundFade, SwapsAtExactlyHalfTheDurationAndEndsAtTheIncomingScene) {
     }
 }
 
+TEST_F(RoundFade, OutgoingSceneStaysHiddenFromTheSwapToTheHandOver) {
+    ProbeScene to = makeScene();
+    auto* transition = RoundFadeTransition::create(1.0f, to.scene);
+    director().replaceScene(transition);
+    step();
+    ASSERT_EQ(runningScene(), transition);
+    bool swapped = false;
+    while (runningScene() == transition) {
+        swapped = swapped || to.scene->isVisible();
+        // Every drawn frame after the swap, the last one before the hand-over included.
+        if (swapped) {
+            EXPECT_FALSE(from_.scene->isVisible()) << "at " << now();
+        }
+        step();
+    }
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(runningScene(), to.scene);
+    EXPECT_TRUE(from_.probe->exitedVisible) << "shown again only for its own exit";
+}
+
 TEST_F(RoundFade, CoverShrinksFromSeventeenAndGrowsBack) {
     ProbeScene to = makeScene();
     director().replaceScene(RoundFadeTransition::create(1.0f, to.scene));

@@ -3,7 +3,10 @@
 #include <engine/host/callbacks.h>
 #include <engine/scene/sprite.h>
 
+#include <functional>
+
 #include "front_fixture.h"
+#include "kit/GameSkeleton.h"
 #include "kit/HostCallbacks.h"
 #include "shell/Common_Starting_Story.h"
 #include "shell/FirstStory_View.h"
@@ -12,6 +15,42 @@
 
 class WalkTest : public FrontTest {
 protected:
+    // Every character of the running screen carries its drop shadow: a
+    // second node of the same files as its child at z -1, 5 right and 5
+    // down, every slot (0.1, 0.1, 0.1, 0.2), on the character's animation.
+    void expectShadows(const std::string& where, std::size_t characters) {
+        SCOPED_TRACE(where);
+        std::vector<GameSkeleton*> owners;
+        std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
+            if (auto* g = dynamic_cast<GameSkeleton*>(n); g && !g->getDropShadow()) owners.push_back(g);
+            for (engine::Node* c : n->getChildren()) walk(c);
+        };
+        walk(runningScene());
+        EXPECT_EQ(owners.size(), characters);
+        for (GameSkeleton* owner : owners) {
+            const std::string file = owner->getAsset()->jsonFile();
+            SCOPED_TRACE(file);
+            GameSkeleton* shadow = nullptr;
+            for (engine::Node* c : owner->getChildren())
+                if (auto* g = dynamic_cast<GameSkeleton*>(c)) shadow = g;
+            ASSERT_NE(shadow, nullptr);
+            EXPECT_TRUE(shadow->getDropShadow());
+            EXPECT_EQ(shadow->getAsset()->jsonFile(), file);
+            EXPECT_EQ(shadow->getZOrder(), -1);
+            EXPECT_EQ(shadow->getPosition(), engine::Point(5, -5));
+            for (const auto& slot : shadow->getSkeleton().slots()) {
+                EXPECT_FLOAT_EQ(slot.color.r, 0.1f);
+                EXPECT_FLOAT_EQ(slot.color.g, 0.1f);
+                EXPECT_FLOAT_EQ(slot.color.b, 0.1f);
+                EXPECT_FLOAT_EQ(slot.color.a, 0.2f);
+            }
+            for (const auto& slot : owner->getSkeleton().slots()) EXPECT_FLOAT_EQ(slot.color.a, 1.0f);
+            auto* own = owner->getCurrent(1);
+            auto* its = shadow->getCurrent(1);
+            EXPECT_EQ(own ? own->getAnimationName() : "", its ? its->getAnimationName() : "");
+        }
+    }
+
     void pressPlay() {
         toTitle();
         runFor(2.5);
@@ -32,6 +71,12 @@ protected:
         }
         ASSERT_GE(timeUntilScreen(sceneName, 4), 0);
         runFor(3.1);
+        if (sceneName == "Paint_Images") {
+            // The studio opens its picture chooser: the first back key closes only that.
+            back();
+            runFor(0.1);
+            ASSERT_EQ(screen(), sceneName);
+        }
         back();
         ASSERT_GE(timeUntilScreen("Level_Screen", 3), 0);
         runFor(1.2);
@@ -39,10 +84,18 @@ protected:
 };
 
 TEST_F(WalkTest, LaunchToTheLevelMapWatchingTheWholeFirstStory) {
-    pressPlay();
+    toTitle();
+    runFor(2.5);
+    expectShadows("title", 2);
+    tapNode(layer<Main_Screen>()->playButton);
+    ASSERT_GE(timeUntilScreen("FirstStory_View", 3), 0);
+    const double storyShown = now();
+    runFor(6.0);  // the horse asleep, the witch at work
+    expectShadows("first story", FirstStory_View::RoleCount);
     // The story's clock started with the 1.0 s fade that brought it in.
-    const double t = timeUntilScreen("Level_Screen", 20);
-    EXPECT_NEAR(t, 16.5 - 1.0 + 1.5, 0.1);
+    ASSERT_GE(timeUntilScreen("Level_Screen", 20), 0);
+    EXPECT_NEAR(now() - storyShown, 16.5 - 1.0 + 1.5, 0.1);
+    expectShadows("level map", 3);
     const std::vector<std::string> want = {"morrowvale_Main_Screen", "morrowvale_FirstStory_View",
                                            "morrowvale_Level_Screen"};
     EXPECT_EQ(analytics(), want);
@@ -86,7 +139,8 @@ TEST_F(WalkTest, EveryBoardToItsStoryPageAndLevelAndBack) {
 
     std::vector<std::string> levels;
     for (const std::string& name : analytics())
-        if (name != "morrowvale_Level_Screen" && name != "morrowvale_Common_Starting_Story")
+        if (name != "morrowvale_Level_Screen" && name != "morrowvale_Common_Starting_Story" &&
+            name != "morrowvale_Design_PopUp")
             levels.push_back(name);
     std::vector<std::string> want;
     for (int board = 1; board <= 12; ++board) want.push_back(std::string("morrowvale_") + scenes[board]);

@@ -172,4 +172,40 @@ TEST_F(ActionMutation, PausedTargetsAreSkippedAndResume) {
     EXPECT_EQ(manager.getNumberOfRunningActionsInTarget(other), 0u);
 }
 
+
+// An action kept past its node: removed without stop() (stopAction,
+// stopAllActions, the node's cleanup), or finished, it must not hand out the
+// freed node.
+TEST_F(ActionMutation, AKeptActionForgetsItsFreedTarget) {
+    struct Case {
+        const char* how;
+        void (*remove)(Node* n, Action* a);
+    };
+    const Case cases[] = {
+        {"stopAction", [](Node* n, Action* a) { n->stopAction(a); }},
+        {"stopAllActions", [](Node* n, Action*) { n->stopAllActions(); }},
+        {"removed with cleanup", [](Node* n, Action*) { n->removeFromParent(); }},
+        {"finished", [](Node*, Action*) {}},
+    };
+    for (const Case& c : cases) {
+        Node* n = addNode();
+        WeakPtr<Node> weak(n);
+        RefPtr<Action> kept(MoveBy::create(0.05f, {10, 0}));
+        n->runAction(kept.get());
+        step();
+        ASSERT_EQ(kept->getTarget(), n) << c.how;
+        c.remove(n, kept.get());
+        step(5);  // a finished one ends here
+        if (Node* alive = weak.get()) alive->removeFromParent();
+        step();  // the node is gone
+        // What a game does with a kept action: asks where its node is.
+        for (Node* target : {kept->getTarget(), kept->getOriginalTarget()}) {
+            EXPECT_EQ(target, nullptr) << c.how;
+            if (target) {
+                EXPECT_EQ(target->getParent(), nullptr) << c.how;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "sdl_audio.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <set>
 
 #include "engine/base/log.h"
+#include "engine/loaders/bounded_child.h"
 #include "engine/store/file_utils.h"
 
 using namespace engine;
@@ -134,6 +136,33 @@ TEST_F(SdlAudioTest, MissingAndBrokenFilesAreLoggedOnceAndStillGetIds) {
     audio->playBackgroundMusic("NO MUSIC.mp3");
     EXPECT_EQ(logbook::count("missing music 'NO MUSIC.mp3'"), 1u);
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+}
+
+TEST_F(SdlAudioTest, SoundsThatAreNotFilesOrLeaveTheFoldersAreNotRead) {
+    // Each would block or read for ever if it were opened.
+    ASSERT_EQ(::mkfifo((dir + "/pipe.wav").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir + "/zero.wav");
+    std::filesystem::create_directories(dir + "/folder.wav");
+    struct Row {
+        const char* name;
+        bool music;
+    } rows[] = {{"pipe.wav", false}, {"zero.wav", false}, {"folder.wav", false}, {"/dev/zero", false},
+                {"../../dev/urandom", false}, {"pipe.wav", true}, {"zero.wav", true}, {"/dev/urandom", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.music) {
+            // Music locks the mixer, whose thread a forked child lacks: played here.
+            audio->playBackgroundMusic(row.name);
+            EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+            continue;
+        }
+        hostile::ChildResult r = hostile::runInChild([&] {
+            const unsigned id = audio->playEffect(row.name);
+            return id != 0 && !audio->isEffectPlaying(id) ? 0 : 3;
+        });
+        EXPECT_TRUE(r.finished) << "still loading after " << r.seconds << " s";
+        EXPECT_EQ(r.status, 0);
+    }
 }
 
 TEST_F(SdlAudioTest, BackgroundMusicStates) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,23 @@ TEST(Ref, WeakPtrReadsNullAfterDestruction) {
     EXPECT_EQ(w.get(), nullptr);
 }
 
+TEST(Ref, WeakPtrPassesAsThePointerOfTheMoment) {
+    auto read = [](Probe* p) { return p; };
+    Probe* p = new Probe();
+    WeakPtr<Probe> w(p);
+    WeakPtr<Probe> copy = w;
+    EXPECT_EQ(read(w), p);
+    EXPECT_TRUE(w == p && copy == w);
+    p->release();
+    EXPECT_EQ(read(w), nullptr);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(copy.get(), nullptr);
+    w = new Probe();  // a new object, watched from now on
+    EXPECT_TRUE(w);
+    w->release();
+    EXPECT_FALSE(w);
+}
+
 TEST(Geometry, RectEdgesAreInclusive) {
     Rect r(0, 0, 10, 10);
     EXPECT_TRUE(r.containsPoint({10, 10}));
@@ -72,12 +90,25 @@ TEST(Log, KeepsLinesAndPassesTextThroughFormat) {
     EXPECT_TRUE(logbook::contains("=> 7"));
 }
 
+TEST(Log, KeepsTheLastLinesAndCountsTheDropped) {
+    logbook::setEcho(false);
+    logbook::clear();
+    const std::size_t total = logbook::kKeptLines * 3 + 7;
+    for (std::size_t i = 0; i < total; ++i) log("line %zu", i);
+    ASSERT_EQ(logbook::lines().size(), logbook::kKeptLines);
+    EXPECT_EQ(logbook::dropped(), total - logbook::kKeptLines);
+    EXPECT_EQ(logbook::lines().front(), "line " + std::to_string(total - logbook::kKeptLines));
+    EXPECT_EQ(logbook::lines().back(), "line " + std::to_string(total - 1));
+    logbook::clear();
+    EXPECT_EQ(logbook::dropped(), 0u);
+}
+
 TEST(Log, ErrorLinesAreKeptAmongTheLinesAndApart) {
     logbook::setEcho(false);
     logbook::clear();
     log("%s", "a missing picture");
     logError("addChild: %s", "twice");
-    EXPECT_EQ(logbook::lines(), (std::vector<std::string>{"a missing picture", "addChild: twice"}));
+    EXPECT_EQ(logbook::lines(), (std::deque<std::string>{"a missing picture", "addChild: twice"}));
     EXPECT_EQ(logbook::errors(), (std::vector<std::string>{"addChild: twice"}));
     // A long run keeps only the latest error lines.
     for (int i = 0; i < 1000; ++i) logError("error %d", i);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "engine/actions/actions.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
+#include "engine/store/settings.h"
 #include "support/engine/engine_fixture.h"
 #include "support/gl.h"
 
@@ -58,70 +60,93 @@ struct FixedTransition : TransitionScene {
 // One frame with something waiting in every pass writes down each pass as
 // it runs. Everything sits in a scene that only the frame's own scene change
 // brings in, so a pass moved before that change finds nothing running, and
-// any two passes swapped show up as a different list.
+// any two passes swapped show up as a different list. A timer flushes the
+// settings: their file appears after everything else.
 class FrameOrderTest : public DirectorTest {
 protected:
+    struct Passes {
+        std::vector<std::string> seen;
+        bool written = false;
+        void note(const std::string& pass) {
+            checkSettings();
+            seen.push_back(pass);
+        }
+        void checkSettings() {
+            if (written || !std::filesystem::exists(Settings::getInstance()->filePath())) return;
+            written = true;
+            seen.push_back("settings written");
+        }
+    };
     struct Probe : Node {
-        std::vector<std::string>* order = nullptr;
+        Passes* passes = nullptr;
         bool updated = false;
         bool drawn = false;
         void onEnter() override {
             Node::onEnter();
-            order->push_back("scene change");
+            passes->note("scene change");
         }
         void update(float) override {
-            if (!updated) order->push_back("updates");
+            if (!updated) passes->note("updates");
             updated = true;
         }
         void draw(Renderer&, const AffineTransform&) override {
-            if (!drawn) order->push_back("draw");
+            if (!drawn) passes->note("draw");
             drawn = true;
         }
     };
     // Freed by the autorelease pass of the frame it was made in.
     struct Leftover : Ref {
-        std::vector<std::string>* order = nullptr;
-        ~Leftover() override { order->push_back("autorelease"); }
+        Passes* passes = nullptr;
+        ~Leftover() override { passes->note("autorelease"); }
     };
 
-    // Sets up one frame's worth of work; the next step() runs it.
-    void prepareFrame() {
+    // Sets up one frame's worth of work, runs it and lists its passes.
+    std::vector<std::string> runOneFrame() {
         runScene(Scene::create());
         Scene* next = Scene::create();
         auto* p = create<Probe>();
-        p->order = &order;
+        p->passes = &passes;
         next->addChild(p);
         p->scheduleUpdate();
         p->scheduleOnce(
-            "timer", [this](float) { order.push_back("timers"); }, 0);
-        p->runAction(CallFunc::create([this] { order.push_back("actions"); }));
+            "timer",
+            [this](float) {
+                passes.note("timers");
+                Settings::getInstance()->setBoolForKey("frame", true);
+                Settings::getInstance()->flush();
+            },
+            0);
+        p->runAction(CallFunc::create([this] { passes.note("actions"); }));
         host::setCallbackHandler([this](const host::HostCallback&) {
-            order.push_back("host callbacks");
+            passes.note("host callbacks");
             auto* left = new Leftover();
-            left->order = &order;
+            left->passes = &passes;
             left->autorelease();
         });
-        Director::getInstance()->runOnEngineThread([this] { order.push_back("tasks"); });
+        Director::getInstance()->runOnEngineThread([this] { passes.note("tasks"); });
         host::postCallback(host::CallbackKind::ShareDone);
         Director::getInstance()->replaceScene(next);
-        EXPECT_TRUE(order.empty());  // nothing before the frame
+        EXPECT_TRUE(passes.seen.empty());  // nothing before the frame
+        step();
+        passes.checkSettings();
+        return passes.seen;
     }
+
+    Passes passes;
 };
 
-TEST_F(FrameOrderTest, TasksHostCallbacksSceneChangeActionsUpdatesTimersAutorelease) {
-    prepareFrame();
-    step();
-    EXPECT_EQ(order, (std::vector<std::string>{"tasks", "host callbacks", "scene change", "actions",
-                                               "updates", "timers", "autorelease"}));
+TEST_F(FrameOrderTest, TasksHostCallbacksSceneChangeActionsUpdatesTimersAutoreleaseSettings) {
+    EXPECT_EQ(runOneFrame(),
+              (std::vector<std::string>{"tasks", "host callbacks", "scene change", "actions", "updates",
+                                        "timers", "autorelease", "settings written"}));
 }
 
-TEST_F(FrameOrderTest, DrawingComesLast) {
+TEST_F(FrameOrderTest, DrawingComesAfterTheAutoreleasePoolAndBeforeTheSettings) {
     auto renderer = Renderer::createHeadless(4, 4);
     if (!renderer) MV_SKIP_WITHOUT_GL();
-    prepareFrame();
-    step();
-    EXPECT_EQ(order, (std::vector<std::string>{"tasks", "host callbacks", "scene change", "actions",
-                                               "updates", "timers", "autorelease", "draw"}));
+    EXPECT_EQ(runOneFrame(),
+              (std::vector<std::string>{"tasks", "host callbacks", "scene change", "actions", "updates",
+                                        "timers", "autorelease", "draw", "settings written"}));
     Director::reset();  // the scenes go while the context is there
 }
 
@@ -135,6 +160,23 @@ TEST_F(DirectorTest, SecondReplaceInTheSameFrameIsIgnored) {
     step();
     EXPECT_EQ(runningScene(), a);
     EXPECT_EQ(logCount("already pending"), 1u);
+}
+
+TEST_F(DirectorTest, AScenePendingOrATransitionRunningTakesNoChange) {
+    Director* d = Director::getInstance();
+    EXPECT_EQ(d->getPendingScene(), nullptr);
+    Scene* first = Scene::create();
+    d->runWithScene(first);
+    EXPECT_EQ(d->getPendingScene(), first) << "shown at the next frame";
+    EXPECT_FALSE(d->acceptsSceneChange());
+    step();
+    EXPECT_EQ(d->getPendingScene(), nullptr);
+    EXPECT_TRUE(d->acceptsSceneChange());
+    d->replaceScene(create<FixedTransition>(0.5f, Scene::create()));
+    step();
+    EXPECT_FALSE(d->acceptsSceneChange()) << "during the transition";
+    runFor(0.6);
+    EXPECT_TRUE(d->acceptsSceneChange());
 }
 
 TEST_F(DirectorTest, TransitionBlocksTouchesAndReplacesUntilItEnds) {

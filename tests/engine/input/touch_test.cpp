@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/director/director.h"
 #include "engine/input/touch.h"
 #include "engine/input/touch_dispatcher.h"
@@ -160,4 +162,44 @@ TEST_F(TouchTest, NothingIsDeliveredWhileDispatchIsOff) {
     Director::getInstance()->getTouchDispatcher().setDispatchEvents(false);
     tap({1, 1});
     EXPECT_TRUE(out.empty());
+}
+
+TEST_F(TouchTest, ThousandsOfFingersAtOnceAreTrackedInLinearTime) {
+    // A hang guard, not a measurement: tracking by a linear look-up took
+    // minutes here; by id it takes well under a second.
+    struct Counter : Layer {
+        std::size_t began = 0, ended = 0;
+        void ccTouchesBegan(const std::vector<Touch*>& t) override { began += t.size(); }
+        void ccTouchesEnded(const std::vector<Touch*>& t) override { ended += t.size(); }
+    };
+    struct OddClaimer : TargetedTouchDelegate {
+        std::size_t moved = 0, ended = 0;
+        bool ccTouchBegan(Touch* t) override { return t->getID() % 2 == 1; }
+        void ccTouchMoved(Touch*) override { ++moved; }
+        void ccTouchEnded(Touch*) override { ++ended; }
+    };
+    auto* layer = create<Counter>();
+    layer->setTouchEnabled(true);
+    scene->addChild(layer);
+    OddClaimer menu;
+    auto* d = Director::getInstance();
+    d->getTouchDispatcher().addTargetedDelegate(&menu, -128, true);
+    d->getTouchDispatcher().setMultipleTouchEnabled(true);
+
+    constexpr int kFingers = 30000;
+    std::vector<TouchPoint> points;
+    for (int i = 0; i < kFingers; ++i) points.push_back({i, {float(i % 768), float(i % 1024)}, {}});
+    const auto start = std::chrono::steady_clock::now();
+    d->dispatchTouches(TouchPhase::Began, points);
+    EXPECT_EQ(d->getTouchDispatcher().activeTouchCount(), std::size_t(kFingers));
+    d->dispatchTouches(TouchPhase::Moved, points);
+    d->dispatchTouches(TouchPhase::Ended, points);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(layer->began, std::size_t(kFingers / 2));
+    EXPECT_EQ(layer->ended, std::size_t(kFingers / 2));
+    EXPECT_EQ(menu.moved, std::size_t(kFingers / 2));
+    EXPECT_EQ(menu.ended, std::size_t(kFingers / 2));
+    EXPECT_EQ(d->getTouchDispatcher().activeTouchCount(), 0u);
+    EXPECT_LT(seconds, 5.0);
+    d->getTouchDispatcher().removeDelegate(&menu);
 }

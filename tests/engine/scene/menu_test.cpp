@@ -274,6 +274,33 @@ TEST_F(MenuImageTest, ImagesFollowTheStateAndTheNormalImageSetsTheSize) {
     touchUp({300, 300});
 }
 
+// The images are the item's children: whoever removes them, the item must
+// not touch them afterwards.
+TEST_F(MenuImageTest, ImagesRemovedFromTheItemAreForgotten) {
+    MenuItemImage* it = MenuItemImage::create("normal.png", "pressed.png", "off.png");
+    menuOf({it});
+    it->removeChild(it->getDisabledImage());
+    step();
+    it->setEnabled(false);
+    EXPECT_EQ(it->getDisabledImage(), nullptr);
+    EXPECT_EQ(shown(it)->getFileName(), "normal.png") << "no disabled image: the normal one shows";
+
+    it->removeAllChildren();
+    step();
+    it->setEnabled(true);
+    it->selected();
+    it->unselected();
+    it->setOpacity(100);
+    it->setColor({1, 2, 3});
+    EXPECT_EQ(it->getNormalImage(), nullptr);
+    EXPECT_EQ(it->getSelectedImage(), nullptr);
+    EXPECT_EQ(shown(it), nullptr);
+
+    it->setNormalImage(Sprite::create("wide.png"));
+    EXPECT_EQ(shown(it)->getFileName(), "wide.png");
+    EXPECT_EQ(it->getNormalImage()->getOpacity(), 100);
+}
+
 TEST_F(MenuImageTest, OpacityAndColourReachTheImages) {
     MenuItemImage* it = MenuItemImage::create("normal.png", "pressed.png");
     MenuItemImage* other = MenuItemImage::create("normal.png", "normal.png");

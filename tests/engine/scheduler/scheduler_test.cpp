@@ -141,6 +141,20 @@ TEST_F(SchedulerTest, UpdateScheduledTwiceRunsOnceAFrame) {
     EXPECT_EQ(c->updates, 5);
 }
 
+TEST_F(SchedulerTest, UnschedulingTimersLeavesTheUpdateRunning) {
+    Counter* c = create<Counter>();
+    node->addChild(c);
+    c->scheduleUpdate();
+    int fired = 0;
+    c->schedule("tick", [&](float) { ++fired; }, 0.1f);
+    c->scheduleOnce("once", [&](float) { ++fired; }, 0.2f);
+    c->unscheduleAllTimers();
+    runFor(0.5);
+    EXPECT_EQ(fired, 0);
+    EXPECT_FALSE(c->isScheduled("tick"));
+    EXPECT_EQ(c->updates, 30);
+}
+
 TEST_F(SchedulerTest, CallbackMayRemoveItsOwnNodeAndOthers) {
     Node* other = Node::create();
     node->getParent()->addChild(other);

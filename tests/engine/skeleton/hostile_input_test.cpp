@@ -14,6 +14,7 @@
 #include "engine/skeleton/atlas.h"
 #include "engine/skeleton/skeleton.h"
 #include "engine/skeleton/skeleton_json.h"
+#include "engine/store/regular_file.h"
 #include "support/skeleton/skeleton_fixture.h"
 
 using namespace engine::skeleton;
@@ -112,4 +113,25 @@ TEST(SkeletonHostileInput, HandMadeExtremes) {
         exercise(c);
         engine::logbook::clear();
     }
+}
+
+TEST(SkeletonHostileInput, DeepNestingAndOversizeTextAreRefusedBeforeATreeIsBuilt) {
+    engine::logbook::setEcho(false);
+    struct Row {
+        std::string text;
+        const char* reason;
+    } rows[] = {
+        {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 64"},
+        {"{ \"bones\": [ { \"name\": \"r\", \"x\": " + std::string(65, '[') + std::string(65, ']') + " } ] }",
+         "nested deeper than 64"},
+        {"[" + std::string(engine::kMaxSkeletonFileBytes, ' ') + "]", "larger than"},
+    };
+    for (const Row& row : rows) {
+        std::string error;
+        EXPECT_EQ(SkeletonJson::read(row.text, nullptr, 1, "hostile.json", &error), nullptr);
+        EXPECT_NE(error.find(row.reason), std::string::npos) << error;
+    }
+    // Real skeletons nest far less and still read.
+    auto atlas = Atlas::parse(skeleton_fixture::kAtlas);
+    EXPECT_NE(SkeletonJson::read(skeleton_fixture::skeletonJson(), atlas.get(), 1, "fixture.json"), nullptr);
 }

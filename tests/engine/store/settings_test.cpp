@@ -1,6 +1,7 @@
 #include "engine/store/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/file_utils.h"
+#include "engine/loaders/bounded_child.h"
 #include "temp_folder.h"
 
 using namespace engine;
@@ -200,6 +202,73 @@ TEST_F(SettingsTest, AFolderInPlaceOfTheFileIsSetAside) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "settings.xml.corrupt-1"));
     s.setBoolForKey("k", true);
     EXPECT_TRUE(s.flush());
+}
+
+TEST_F(SettingsTest, APipeOrDeviceInPlaceOfTheFileIsSetAsideWithoutBlocking) {
+    // A FIFO with no writer would hold the launch for ever if it were opened.
+    for (const char* what : {"fifo", "device"}) {
+        SCOPED_TRACE(what);
+        TempFolder d;
+        if (std::string(what) == "fifo")
+            ASSERT_EQ(::mkfifo((d / "settings.xml").c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", d / "settings.xml");
+        hostile::ChildResult r = hostile::runInChild([&] {
+            logbook::clear();
+            Settings::resetForTests(d.path());
+            return Settings::getInstance()->entries().empty() && logbook::count("set aside as") == 1 ? 0 : 1;
+        });
+        EXPECT_TRUE(r.finished) << "the launch blocked for " << r.seconds << " s";
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(d / "settings.xml.corrupt-1")));
+    }
+}
+
+TEST_F(SettingsTest, AFileOverTheCapsIsSetAside) {
+    struct Case {
+        const char* what;
+        std::string contents;
+    } cases[] = {
+        {"too large", "<?xml version=\"1.0\"?>\n<settings>\n" + std::string(Settings::kMaxFileBytes, ' ') +
+                          "</settings>\n"},
+        {"too many entries", [] {
+             std::string t = "<?xml version=\"1.0\"?>\n<settings>\n";
+             for (std::size_t i = 0; i <= Settings::kMaxEntries; ++i)
+                 t += "<entry key=\"k" + std::to_string(i) + "\" value=\"1\"/>\n";
+             return t + "</settings>\n";
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder d;
+        d.write("settings.xml", c.contents);
+        logbook::clear();
+        Settings::resetForTests(d.path());
+        EXPECT_TRUE(store().entries().empty());
+        EXPECT_EQ(readFile(d / "settings.xml.corrupt-1"), c.contents);
+        EXPECT_EQ(logbook::count("set aside as"), 1u);
+    }
+}
+
+TEST_F(SettingsTest, AFullStoreRefusesNewEntriesAndWhatItWritesLoadsAgain) {
+    Settings& s = store();
+    for (std::size_t i = 0; i < Settings::kMaxEntries; ++i) s.setIntegerForKey("k" + std::to_string(i), 1);
+    s.setIntegerForKey("one too many", 1);
+    EXPECT_FALSE(s.hasKey("one too many"));
+    EXPECT_EQ(logbook::count("not stored: the store is full"), 1u);
+    s.setIntegerForKey("k0", 2);  // a change to a key already there is kept
+    // Values that escape to the most bytes, up to the text cap.
+    std::string worst(Settings::kMaxTextBytes / 4, '"');
+    s.setStringForKey("k1", worst);
+    s.setStringForKey("k2", worst);
+    s.setStringForKey("k3", worst);
+    ASSERT_TRUE(s.flush());
+    EXPECT_LE(std::filesystem::file_size(file()), Settings::kMaxFileBytes);
+    Settings& again = reload();
+    EXPECT_EQ(again.entries().size(), Settings::kMaxEntries);
+    EXPECT_EQ(again.getIntegerForKey("k0"), 2);
+    EXPECT_EQ(again.getStringForKey("k1"), worst);
+    EXPECT_FALSE(logbook::contains("set aside"));
 }
 
 TEST_F(SettingsTest, MalformedEntriesAreSkippedAndTheRestKept) {

@@ -27,7 +27,10 @@ public:
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
     void write(const std::string& name, const std::string& contents) const {
-        std::filesystem::path p = std::filesystem::path(path_) / name;
+        writeTo((std::filesystem::path(path_) / name).string(), contents);
+    }
+    static void writeTo(const std::string& path, const std::string& contents) {
+        std::filesystem::path p(path);
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << contents;
     }

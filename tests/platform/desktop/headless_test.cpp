@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "headless_runner.h"
 #include "shell/Globals.h"
 #include "state_dump.h"
+#include "engine/loaders/bounded_child.h"
+#include "engine/store/regular_file.h"
 #include "support/engine/engine_fixture.h"
 #include "support/gl.h"
 
@@ -110,7 +113,7 @@ TEST_F(Headless, ScriptedRunDumpsEveryPartOfTheState) {
 
     const json d = readJson(dir_ + "out/state.json");
     for (const char* key : {"time", "frame", "scene", "layers", "tree", "globals", "settings", "analytics",
-                            "host", "sounds", "log"})
+                            "host", "sounds", "log", "log_dropped"})
         EXPECT_TRUE(d.contains(key)) << key;
 
     // One start frame, then only the script's: 30 waiting, 2 for the tap,
@@ -182,6 +185,38 @@ TEST_F(Headless, BadScriptRunsNothingAndFails) {
     EXPECT_NE(err.find(path + ":2: bad coordinates"), std::string::npos) << err;
     EXPECT_NE(err.find(path + ":4: unknown command 'backk'"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(dir_ + "early.json"));
+}
+
+TEST_F(Headless, AScriptThatIsNotAFileIsAnErrorAtOnce) {
+    struct Row {
+        const char* what;
+        std::function<std::string(const std::string& dir)> make;
+    } rows[] = {
+        {"folder", [](const std::string& d) { std::filesystem::create_directories(d + "folder"); return d + "folder"; }},
+        {"fifo", [](const std::string& d) { ::mkfifo((d + "fifo").c_str(), 0600); return d + "fifo"; }},
+        {"/dev/zero", [](const std::string&) { return std::string("/dev/zero"); }},
+        {"/dev/urandom", [](const std::string&) { return std::string("/dev/urandom"); }},
+        {"link to /dev/zero", [](const std::string& d) {
+             std::filesystem::create_symlink("/dev/zero", d + "zero.script");
+             return d + "zero.script";
+         }},
+        {"too large", [](const std::string& d) {
+             std::ofstream(d + "long.script") << std::string(engine::kMaxTextFileBytes + 1, '#');
+             return d + "long.script";
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        options_.script = row.make(dir_);
+        hostile::ChildResult r = hostile::runInChild([&] {
+            std::fclose(stderr);  // the child's complaint is not the test's output
+            return desktop::runHeadless(options_);
+        });
+        EXPECT_TRUE(r.finished) << "still reading after " << r.seconds << " s";
+        EXPECT_EQ(r.status, 2);
+        EXPECT_LT(r.seconds, 3.0);
+        EXPECT_FALSE(desktop::loadScript(options_.script).ok()) << options_.script;
+    }
 }
 
 TEST_F(Headless, AnOutputThatCannotBeWrittenFailsTheRun) {

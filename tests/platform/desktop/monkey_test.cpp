@@ -11,8 +11,14 @@
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/menu_item.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
 #include "headless_runner.h"
+#include "shell/Common_Starting_Story.h"
+#include "shell/Globals.h"
+#include "shell/Level_Screen.h"
 #include "support/engine/engine_fixture.h"
 
 using desktop::MonkeyEvent;
@@ -200,5 +206,102 @@ TEST_F(Monkey, ASanitizerReportNamesSeedAndEvent) {
         "signed integer overflow.*monkey: crashed \\(signal 6\\) at event " + at + " of 200, seed 7");
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+TEST(MonkeyTargets, AreWhatAFingerCouldTouch) {
+    engine::logbook::setEcho(false);
+    desktop::RunOptions o;
+    o.emptyScene = true;
+    o.writable = mvtest::makeTempDir();
+    o.assets = o.writable + "none";
+    desktop::HeadlessRunner runner(o);
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    auto placed = [](engine::Node* parent, float x, float y) {
+        engine::Sprite* s = engine::Sprite::create("box.png");  // a 64 x 64 placeholder
+        s->setAnchorPoint({0, 0});
+        s->setPosition(x, y);
+        parent->addChild(s);
+        return s;
+    };
+    engine::Layer* touched = engine::Layer::create();
+    touched->setTouchEnabled(true);
+    scene->addChild(touched);
+    placed(touched, 100, 100);
+    placed(touched, 200, 100)->setVisible(false);
+    placed(touched, 740, 1000);  // half off the screen: cut to it
+    engine::Layer* deaf = engine::Layer::create();
+    scene->addChild(deaf);
+    placed(deaf, 300, 300);
+    engine::MenuItem* live = engine::MenuItemSprite::create(engine::Sprite::create("live.png"));
+    engine::MenuItem* off = engine::MenuItemSprite::create(engine::Sprite::create("off.png"));
+    off->setEnabled(false);
+    engine::Menu* menu = engine::Menu::create(live, off, nullptr);
+    menu->setPosition(0, 0);
+    live->setAnchorPoint({0, 0});
+    live->setPosition(500, 600);
+    off->setPosition(500, 200);
+    deaf->addChild(menu);
+
+    std::vector<engine::Rect> targets = desktop::touchableTargets(scene);
+    std::vector<std::string> boxes;
+    for (const engine::Rect& r : targets) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%g %g %g %g", double(r.origin.x), double(r.origin.y), double(r.size.width),
+                      double(r.size.height));
+        boxes.push_back(b);
+    }
+    EXPECT_EQ(boxes, (std::vector<std::string>{"100 100 64 64", "740 1000 28 24", "500 600 64 64"}));
+
+    // Most taps and drag starts land on them.
+    MonkeyEvents events(21);
+    int aimed = 0, touches = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const MonkeyEvent e = events.next(targets);
+        if (e.kind != Kind::Tap && e.kind != Kind::Drag) continue;
+        ++touches;
+        for (const engine::Rect& r : targets)
+            if (r.containsPoint(e.a)) {
+                ++aimed;
+                break;
+            }
+    }
+    EXPECT_GT(aimed, touches / 2);
+    EXPECT_LT(aimed, touches * 3 / 4);
+    std::filesystem::remove_all(o.writable);
+}
+
+TEST(RunnerStart, BuildsTheSceneTheGameWouldStart) {
+    engine::logbook::setEcho(false);
+    struct Row {
+        const char* start;
+        int level;
+        int whichLevel;
+    } rows[] = {{"map", 0, 0}, {"studio", 0, 11}, {"dressup", 0, 12}, {"level", 1, 1}, {"level", 5, 5},
+                {"level", 8, 8}, {"level", 10, 10}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.start) + " " + std::to_string(row.level));
+        desktop::RunOptions o;
+        o.writable = mvtest::makeTempDir();
+        o.assets = o.writable + "none";
+        o.start = row.start;
+        o.startLevel = row.level;
+        std::string want;
+        {
+            desktop::HeadlessRunner runner(o);
+            engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+            ASSERT_TRUE(scene);
+            ASSERT_FALSE(scene->getChildren().empty());
+            EXPECT_EQ(Which_Level, row.whichLevel);
+            // The class the game's own table (or the map) makes.
+            engine::Scene* expected = row.start == std::string("map") ? Level_Screen::scene() : levelScene(row.whichLevel);
+            want = expected->getChildren().front()->className();
+            EXPECT_EQ(scene->getChildren().front()->className(), want);
+        }
+        std::filesystem::remove_all(o.writable);
+    }
+}
 
 }  // namespace

@@ -34,6 +34,10 @@ TEST(RunOptions, ReadsEveryOption) {
 
     desktop::RunOptions w;
     ASSERT_TRUE(parse({}, w, error));
+    desktop::RunOptions longest;
+    ASSERT_TRUE(parse({"--seconds", "3600", "--lang", "-x-"}, longest, error)) << error;
+    EXPECT_EQ(longest.seconds, 3600.0);
+    EXPECT_EQ(longest.language, "-x-");
     EXPECT_FALSE(w.headless);
     EXPECT_EQ(w.assets, "assets");
     EXPECT_FALSE(w.seed.has_value());
@@ -50,6 +54,16 @@ TEST(RunOptions, RefusesWhatItCannotRun) {
         {{"--seed", "12abc"}, "--seed takes a whole number"},
         {{"--seconds", "nan"}, "--seconds takes a number"},
         {{"--seconds", "-1"}, "--seconds takes a number"},
+        // Longer than any wait a script may ask for, or past a double.
+        {{"--seconds", "1e15"}, "--seconds takes a number of seconds from 0 to 3600"},
+        {{"--seconds", "1e308"}, "--seconds takes a number"},
+        {{"--seconds", "1e309"}, "--seconds takes a number"},
+        {{"--seconds", "3600.5"}, "--seconds takes a number"},
+        // An option where a value should be is not taken as the value.
+        {{"--lang", "--writable", "/tmp/w"}, "--lang needs a value"},
+        {{"--assets", "--headless"}, "--assets needs a value"},
+        {{"--seed", "--monkey", "5"}, "--seed needs a value"},
+        {{"--script", "--seconds", "3"}, "--script needs a value"},
         {{"--monkey", "many"}, "--monkey takes a count"},
         {{"--assets", ""}, "--assets needs a value"},
         {{"--script", "a.txt", "--seconds", "3"}, "--seconds is for runs without a script"},

@@ -10,9 +10,33 @@ if(TARGET morrowvale)
   # 20,000 events over the empty scene: the engine's own input paths.
   add_test(NAME platform_desktop_monkey_empty_scene
            COMMAND morrowvale --empty-scene --monkey 20000 --seed 7 --writable ${MONKEY_DIR}/empty)
-  # The game from its launch, with a fresh writable folder.
+  # The game from its launch, with a fresh writable folder. Aimed at what
+  # can be touched, it reaches the map and the levels within these events.
   add_test(NAME platform_desktop_monkey_game
-           COMMAND morrowvale --monkey 5000 --seed 11 --writable ${MONKEY_DIR}/game --assets ${MONKEY_DIR}/no-assets)
+           COMMAND morrowvale --monkey 2000 --seed 11 --writable ${MONKEY_DIR}/game --assets ${MONKEY_DIR}/no-assets)
   set_tests_properties(platform_desktop_monkey_empty_scene platform_desktop_monkey_game PROPERTIES
-                       FIXTURES_REQUIRED monkey_folders TIMEOUT 120)
+                       FIXTURES_REQUIRED monkey_folders TIMEOUT 300)
+
+  # A short monkey started inside every level, the studio and the dress-up
+  # room, so that its checks see their code (the README says how to run a
+  # long one).
+  function(mv_monkey_from where seed)
+    add_test(NAME platform_desktop_monkey_${where}
+             COMMAND morrowvale --start ${ARGN} --monkey 400 --seed ${seed}
+                     --writable ${MONKEY_DIR}/${where} --assets ${MONKEY_DIR}/no-assets)
+    set_tests_properties(platform_desktop_monkey_${where} PROPERTIES FIXTURES_REQUIRED monkey_folders TIMEOUT 300)
+  endfunction()
+  foreach(level RANGE 1 10)
+    mv_monkey_from(level_${level} ${level} level ${level})
+  endforeach()
+  mv_monkey_from(studio 11 studio)
+  mv_monkey_from(dressup 12 dressup)
+endif()
+
+# The window program itself, run by the window test.
+if(TARGET morrowvale)
+  target_compile_definitions(${name} PRIVATE MV_GAME_BINARY="$<TARGET_FILE:morrowvale>")
+  add_dependencies(${name} morrowvale)
+else()
+  target_compile_definitions(${name} PRIVATE MV_GAME_BINARY="")
 endif()

@@ -169,6 +169,12 @@ Point EngineTest::onScreen(const Node* node) {
                              : node->getPosition();
 }
 
+Point EngineTest::middleOf(const Node* node) {
+    const Rect box = node->boundingBox();
+    const Point mid(box.getMidX(), box.getMidY());
+    return node->getParent() ? node->getParent()->convertToWorldSpace(mid) : mid;
+}
+
 std::vector<double> EngineTest::playTimes(const std::string& file) const {
     std::vector<double> out;
     for (const auto& c : audio().callsOf("playEffect", file)) out.push_back(c.t);

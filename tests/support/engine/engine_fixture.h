@@ -60,6 +60,8 @@ protected:
     // --- reading back
     // Where a node's anchor point lies in the scene, in design units.
     static engine::Point onScreen(const engine::Node* node);
+    // The middle of a node's box in the scene.
+    static engine::Point middleOf(const engine::Node* node);
     void tapNode(const engine::Node* node) { tap(onScreen(node)); }
     static engine::Node* findByTag(engine::Node* root, int tag);
     template <class T>

@@ -31,17 +31,12 @@ protected:
     std::string screen() const;
     // Steps until `name` is the screen; the game time it took, or -1.
     double timeUntilScreen(const std::string& name, double seconds = 30);
-    // The first node of class T in the running scene, or null.
-    template <class T>
-    T* layer() const {
-        return findByClass<T>(runningScene());
-    }
+
     // The first node of that class name in the running scene, or null.
     engine::Node* findClass(const std::string& name) const;
     // Screen names sent to analytics, in order.
     std::vector<std::string> analytics() const;
 
-private:
     std::unique_ptr<GameApp> app_;
 };
 

@@ -9,7 +9,8 @@
 // - An instant action takes effect at its first step.
 // - When an action finishes, its stop() runs once, then it is detached.
 // - Removing an action (stopAction, stopAllActions, node cleanup) detaches it
-//   without calling stop(): a timed sound keeps playing.
+//   without calling stop(): a timed sound keeps playing. An action kept past
+//   its node reads back a null target.
 // - Inside a sequence, a step's stop() runs before the next step starts; time
 //   left over when a step ends carries into the next step, so zero-duration
 //   steps complete in the same frame as the step before them. A step that
@@ -43,11 +44,13 @@ public:
     // t from 0 to 1 (eases may overshoot).
     virtual void update(float t);
 
-    Node* getTarget() const { return target_; }
-    Node* getOriginalTarget() const { return originalTarget_; }
+    // Null once the node is gone, however the action ended.
+    Node* getTarget() const { return target_.get(); }
+    Node* getOriginalTarget() const { return originalTarget_.get(); }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
-    virtual const char* className() const { return "Action"; }
+    // The action's own C++ class name without namespace (eases name their curve).
+    virtual const char* className() const;
 
 protected:
     Action() = default;
@@ -56,8 +59,9 @@ protected:
     // check it after each child and stop driving the rest of the tree.
     static bool stepInterrupted();
 
-    Node* target_ = nullptr;
-    Node* originalTarget_ = nullptr;
+    // The action does not own its node: the node owns its actions.
+    WeakPtr<Node> target_;
+    WeakPtr<Node> originalTarget_;
     int tag_ = kInvalidTag;
 };
 

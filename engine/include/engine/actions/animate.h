@@ -70,7 +70,6 @@ public:
     Animate* clone() const override;
     // The frames in the opposite order.
     Animate* reverse() const override;
-    const char* className() const override { return "Animate"; }
 
     Animation* getAnimation() const { return animation_.get(); }
     // Index of the frame last shown (-1 before the first).
@@ -81,7 +80,7 @@ private:
 
     RefPtr<Animation> animation_;
     std::vector<double> splits_;  // start of each frame, as a fraction of a loop
-    Sprite* sprite_ = nullptr;
+    WeakPtr<Sprite> sprite_;  // the target, when it is a sprite
     std::size_t nextFrame_ = 0;
     unsigned executedLoops_ = 0;
     int shown_ = -1;

@@ -48,7 +48,6 @@ public:
     Sequence* clone() const override;
     // Null if a step has no reverse.
     Sequence* reverse() const override;
-    const char* className() const override { return "Sequence"; }
 
     std::size_t getActionCount() const { return actions_.size(); }
     FiniteTimeAction* getAction(std::size_t i) const { return actions_[i].get(); }
@@ -84,7 +83,6 @@ public:
     float getOverflow() const override;
     Spawn* clone() const override;
     Spawn* reverse() const override;
-    const char* className() const override { return "Spawn"; }
 
 private:
     static Spawn* createFromList(std::initializer_list<FiniteTimeAction*> list);
@@ -111,7 +109,6 @@ public:
     float getOverflow() const override;
     Repeat* clone() const override;
     Repeat* reverse() const override;
-    const char* className() const override { return "Repeat"; }
 
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
     unsigned getTimes() const { return times_; }
@@ -143,7 +140,6 @@ public:
     bool isDone() const override { return false; }
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
-    const char* className() const override { return "RepeatForever"; }
 
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 

@@ -16,7 +16,6 @@ public:
     void update(float t) override;
     Show* clone() const override { return create(); }
     ActionInstant* reverse() const override;
-    const char* className() const override { return "Show"; }
 };
 
 class Hide : public ActionInstant {
@@ -26,7 +25,6 @@ public:
     void update(float t) override;
     Hide* clone() const override { return create(); }
     ActionInstant* reverse() const override;
-    const char* className() const override { return "Hide"; }
 };
 
 class ToggleVisibility : public ActionInstant {
@@ -35,7 +33,6 @@ public:
     bool init() { return true; }
     void update(float t) override;
     ToggleVisibility* clone() const override { return create(); }
-    const char* className() const override { return "ToggleVisibility"; }
 };
 
 // Sets the position.
@@ -45,7 +42,6 @@ public:
     bool init(Point position);
     void update(float t) override;
     Place* clone() const override { return create(position_); }
-    const char* className() const override { return "Place"; }
 
 private:
     Point position_;
@@ -59,7 +55,6 @@ public:
     bool init(std::function<void()> fn);
     void update(float t) override;
     CallFunc* clone() const override { return create(fn_); }
-    const char* className() const override { return "CallFunc"; }
 
 private:
     std::function<void()> fn_;
@@ -72,7 +67,6 @@ public:
     bool init(std::function<void(Node*)> fn);
     void update(float t) override;
     CallFuncN* clone() const override { return create(fn_); }
-    const char* className() const override { return "CallFuncN"; }
 
 private:
     std::function<void(Node*)> fn_;
@@ -85,7 +79,6 @@ public:
     bool init(bool cleanup);
     void update(float t) override;
     RemoveSelf* clone() const override { return create(cleanup_); }
-    const char* className() const override { return "RemoveSelf"; }
 
 private:
     bool cleanup_ = true;
@@ -99,7 +92,6 @@ public:
     void update(float t) override;
     FlipX* clone() const override { return create(flip_); }
     FlipX* reverse() const override { return create(!flip_); }
-    const char* className() const override { return "FlipX"; }
 
 private:
     bool flip_ = false;
@@ -112,7 +104,6 @@ public:
     void update(float t) override;
     FlipY* clone() const override { return create(flip_); }
     FlipY* reverse() const override { return create(!flip_); }
-    const char* className() const override { return "FlipY"; }
 
 private:
     bool flip_ = false;

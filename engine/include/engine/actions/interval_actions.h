@@ -18,7 +18,6 @@ public:
     void update(float t) override;
     MoveBy* clone() const override;
     MoveBy* reverse() const override;
-    const char* className() const override { return "MoveBy"; }
 
 protected:
     Point delta_;
@@ -34,7 +33,6 @@ public:
     MoveTo* clone() const override;
     // A move to a place has no sensible reverse.
     MoveTo* reverse() const override { return nullptr; }
-    const char* className() const override { return "MoveTo"; }
 
 private:
     Point destination_;
@@ -49,7 +47,6 @@ public:
     void update(float t) override;
     ScaleTo* clone() const override;
     ScaleTo* reverse() const override { return nullptr; }
-    const char* className() const override { return "ScaleTo"; }
 
 protected:
     float endX_ = 1, endY_ = 1;
@@ -66,7 +63,6 @@ public:
     ScaleBy* clone() const override;
     // Null when a factor is 0 (nothing scales back from 0).
     ScaleBy* reverse() const override;
-    const char* className() const override { return "ScaleBy"; }
 
 private:
     float factorX_ = 1, factorY_ = 1;
@@ -82,7 +78,6 @@ public:
     void update(float t) override;
     RotateTo* clone() const override;
     RotateTo* reverse() const override { return nullptr; }
-    const char* className() const override { return "RotateTo"; }
 
 private:
     float angle_ = 0;
@@ -97,7 +92,6 @@ public:
     void update(float t) override;
     RotateBy* clone() const override;
     RotateBy* reverse() const override;
-    const char* className() const override { return "RotateBy"; }
 
 private:
     float delta_ = 0;
@@ -114,7 +108,6 @@ public:
     void update(float t) override;
     JumpBy* clone() const override;
     JumpBy* reverse() const override;
-    const char* className() const override { return "JumpBy"; }
 
 protected:
     Point delta_;
@@ -131,7 +124,6 @@ public:
     void startWithTarget(Node* target) override;
     JumpTo* clone() const override;
     JumpTo* reverse() const override { return nullptr; }
-    const char* className() const override { return "JumpTo"; }
 
 private:
     Point destination_;
@@ -147,7 +139,6 @@ public:
     void update(float t) override;
     FadeTo* clone() const override;
     FadeTo* reverse() const override { return nullptr; }
-    const char* className() const override { return "FadeTo"; }
 
 protected:
     int from_ = 255;
@@ -162,7 +153,6 @@ public:
     void startWithTarget(Node* target) override;
     FadeIn* clone() const override;
     FadeTo* reverse() const override;
-    const char* className() const override { return "FadeIn"; }
 };
 
 // Opacity 255 to 0, whatever the node's opacity was.
@@ -173,7 +163,6 @@ public:
     void startWithTarget(Node* target) override;
     FadeOut* clone() const override;
     FadeTo* reverse() const override;
-    const char* className() const override { return "FadeOut"; }
 };
 
 // Colour from the current tint to the given one (each channel reaches its
@@ -186,7 +175,6 @@ public:
     void update(float t) override;
     TintTo* clone() const override;
     TintTo* reverse() const override { return nullptr; }
-    const char* className() const override { return "TintTo"; }
 
 private:
     Color3B to_;
@@ -202,7 +190,6 @@ public:
     void update(float t) override;
     TintBy* clone() const override;
     TintBy* reverse() const override;
-    const char* className() const override { return "TintBy"; }
 
 private:
     int dr_ = 0, dg_ = 0, db_ = 0;
@@ -221,7 +208,6 @@ public:
     void stop() override;
     Blink* clone() const override;
     Blink* reverse() const override { return clone(); }
-    const char* className() const override { return "Blink"; }
 
 private:
     unsigned times_ = 0;
@@ -235,7 +221,6 @@ public:
     bool init(float duration) { return initWithDuration(duration); }
     DelayTime* clone() const override { return create(duration_); }
     DelayTime* reverse() const override { return create(duration_); }
-    const char* className() const override { return "DelayTime"; }
 };
 
 }  // namespace engine

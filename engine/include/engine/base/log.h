@@ -1,7 +1,9 @@
 #pragma once
 // The engine log. printf-style with a constant format: pass outside text as
-// log("%s", text). Lines are kept in memory (tests read them) and echoed to
-// stderr unless echo is switched off.
+// log("%s", text). Lines are echoed to stderr unless echo is switched off,
+// and the last ones are kept in memory (tests and state dumps read them): a
+// ring of kKeptLines, so a long run does not grow without bound; dropped()
+// says how many older lines have gone.
 //
 // Two levels. log() is for what happens in a sound program too: a missing
 // asset, a corrupt file, a host without a method. logError() is for a
@@ -10,6 +12,8 @@
 // call does nothing, in every build; the test fixture fails a test that
 // makes an error line it did not announce.
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +24,11 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 namespace logbook {
-// Every line kept since the last clear(), errors included.
-const std::vector<std::string>& lines();
+inline constexpr std::size_t kKeptLines = 10000;
+// The kept lines, oldest first, errors included.
+const std::deque<std::string>& lines();
+// Lines that fell out of the ring since the last clear().
+std::size_t dropped();
 // The error lines among them (the latest 256).
 const std::vector<std::string>& errors();
 void clear();

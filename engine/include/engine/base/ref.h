@@ -9,6 +9,16 @@
 //
 // WeakPtr<T> observes a Ref without keeping it alive; it reads back null
 // once the object is gone, so kept pointers can be checked safely.
+//
+// Who may hold a node:
+// - A node is owned by its parent, and by every RefPtr to it. Nothing else
+//   keeps it alive.
+// - Anything that refers to a node it does not own and may outlive it holds
+//   a WeakPtr and checks it before use: a layer's, pop-up's or kit class's
+//   member pointing at a child that someone else can remove, an action's
+//   target, a menu item's images, a global that points at a node.
+// - A raw node pointer lives only for the length of a call: taken from
+//   create() or getChildByTag() and used before returning, never stored.
 
 #include <cstddef>
 #include <memory>
@@ -58,7 +68,9 @@ private:
     T* p_ = nullptr;
 };
 
-// Weak observer of a Ref-derived object.
+// Weak observer of a Ref-derived object. It reads as the object's pointer
+// of the moment (null once the object is gone), so it passes where a T* is
+// wanted; the pointer read from it is for the length of the call only.
 template <class T>
 class WeakPtr {
 public:
@@ -66,7 +78,7 @@ public:
     WeakPtr(T* p) : p_(p) { if (p) alive_ = p->aliveFlag(); }
     T* get() const { return (alive_ && *alive_) ? p_ : nullptr; }
     T* operator->() const { return get(); }
-    explicit operator bool() const { return get() != nullptr; }
+    operator T*() const { return get(); }
     void reset() { p_ = nullptr; alive_.reset(); }
 
 private:

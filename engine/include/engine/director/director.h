@@ -8,7 +8,9 @@
 //   3. actions,
 //   4. per-frame updates, then timers,
 //   5. the autorelease pool,
-//   6. drawing (only where a renderer exists).
+//   6. drawing (only where a renderer exists),
+//   7. the settings flushed during the frame, written once
+//      (engine/store/settings.h).
 // A scene change requested during a frame therefore takes effect at the start
 // of the next one. A replace or push requested while a transition runs, or
 // while another change is already pending, is ignored with a log line; the
@@ -45,8 +47,13 @@ public:
     void pushScene(Scene* scene);
     void popScene();
     Scene* getRunningScene() const;
+    // The scene a run, replace or push has asked for, until the next frame shows it.
+    Scene* getPendingScene() const;
     bool isSceneChangePending() const;
     bool isInTransition() const;
+    // Whether a replace or push asked for now would be taken: ask before
+    // building a scene that would otherwise be made for nothing.
+    bool acceptsSceneChange() const;
 
     // --- frames
     void step(float dt);

@@ -18,7 +18,9 @@ public:
     Image(unsigned width, unsigned height, uint32_t rgba = 0);
 
     // False (and the image left empty) for a missing, unreadable or corrupt
-    // file; `error()` then tells why. Any PNG colour type and depth is read.
+    // file, or one that is not a regular file; `error()` then tells why.
+    // Any PNG colour type and depth is read. No more is read than the
+    // header's size allows.
     bool initWithFile(const std::string& path);
     bool initWithPngData(const void* data, std::size_t size);
     // Takes a copy of width * height * 4 bytes (RGBA, top row first).
@@ -48,9 +50,10 @@ public:
 
     const std::string& error() const { return error_; }
 
-    // Largest side accepted (decoding, textures), so that a hostile header
-    // cannot ask for gigabytes; the game's art is at most screen-sized.
-    static constexpr unsigned kMaxSide = 8192;
+    // Largest side accepted for images, textures, render targets and text:
+    // the largest texture side the devices promise. A larger picture is
+    // refused (its loader logs why) rather than costing gigabytes.
+    static constexpr unsigned kMaxSide = 4096;
 
 private:
     unsigned width_ = 0, height_ = 0;

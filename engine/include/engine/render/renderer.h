@@ -82,6 +82,10 @@ public:
     // is left in the batch (the window then swaps buffers itself).
     void beginFrame();
     void endFrame();
+    // Ends a frame with no window to swap, as a swap would: the batch and
+    // then GL's own queue are sent (one glFlush), so queued frames cannot
+    // pile up in the driver.
+    void presentHeadless();
 
     // Four corners in the order bottom-left, bottom-right, top-left, top-right.
     void drawQuad(const Texture2D* texture, const Vertex quad[4], BlendFunc blend,

@@ -12,7 +12,9 @@
 // repeated until the cache is emptied.
 //
 // Names are resolved by FileUtils::fullPathForFilename: the asset folders,
-// then the writable folder; an absolute path inside either is accepted.
+// then the writable folder; an absolute path inside either is accepted. A
+// name the lookup refuses or does not find gets the placeholder and is
+// never opened as it stands.
 
 #include <memory>
 #include <string>

@@ -33,7 +33,6 @@ public:
     bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
                         const Size& dimensions = {}, TextHAlignment hAlign = TextHAlignment::Center,
                         TextVAlignment vAlign = TextVAlignment::Top);
-    const char* className() const override { return "Label"; }
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }

@@ -15,7 +15,6 @@ class Layer : public Node {
 public:
     static Layer* create();
     bool init() override;
-    const char* className() const override { return "Layer"; }
 
     void setTouchEnabled(bool on) { touchEnabled_ = on; }
     bool isTouchEnabled() const { return touchEnabled_; }

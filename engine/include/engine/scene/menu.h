@@ -60,7 +60,6 @@ public:
     // Adds the items in order (they keep their positions) and enables the menu.
     virtual bool initWithArray(const std::vector<MenuItem*>& items);
     ~Menu() override;
-    const char* className() const override { return "Menu"; }
 
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }

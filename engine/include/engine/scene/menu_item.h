@@ -19,7 +19,6 @@ public:
 
     static MenuItem* create(Callback callback = nullptr);
     bool initWithCallback(Callback callback);
-    const char* className() const override { return "MenuItem"; }
 
     // Runs the callback (with this item as the sender) if the item is enabled.
     virtual void activate();
@@ -47,7 +46,8 @@ protected:
 // normal one, the selected one while pressed (normal if none) and the
 // disabled one while disabled (normal if none). The images are the item's
 // children at its lower-left corner; opacity and colour are passed on to
-// them.
+// them. An image that someone removes from the item is forgotten: its
+// getter then returns null.
 class MenuItemSprite : public MenuItem {
 public:
     static MenuItemSprite* create(Node* normal, Node* selected = nullptr, Node* disabled = nullptr,
@@ -56,15 +56,14 @@ public:
         return create(normal, selected, nullptr, std::move(callback));
     }
     bool initWithImages(Node* normal, Node* selected, Node* disabled, Callback callback);
-    const char* className() const override { return "MenuItemSprite"; }
 
     // Replacing the normal image makes the item as big as the new image.
     void setNormalImage(Node* image);
     void setSelectedImage(Node* image);
     void setDisabledImage(Node* image);
-    Node* getNormalImage() const { return normalImage_; }
-    Node* getSelectedImage() const { return selectedImage_; }
-    Node* getDisabledImage() const { return disabledImage_; }
+    Node* getNormalImage() const { return image(normalImage_); }
+    Node* getSelectedImage() const { return image(selectedImage_); }
+    Node* getDisabledImage() const { return image(disabledImage_); }
 
     void selected() override;
     void unselected() override;
@@ -76,11 +75,13 @@ protected:
     MenuItemSprite() = default;
     // Shows the image that fits the state, hides the others.
     void updateImages();
-    void replaceImage(Node*& slot, Node* image);
+    void replaceImage(WeakPtr<Node>& slot, Node* image);
+    // The image in the slot while it is still this item's child, else null.
+    Node* image(const WeakPtr<Node>& slot) const;
 
-    Node* normalImage_ = nullptr;
-    Node* selectedImage_ = nullptr;
-    Node* disabledImage_ = nullptr;
+    WeakPtr<Node> normalImage_;
+    WeakPtr<Node> selectedImage_;
+    WeakPtr<Node> disabledImage_;
 };
 
 // A MenuItemSprite made from image files (through the texture cache: a
@@ -96,7 +97,6 @@ public:
     }
     bool initWithFiles(const std::string& normalFile, const std::string& selectedFile,
                        const std::string& disabledFile, Callback callback);
-    const char* className() const override { return "MenuItemImage"; }
 
 protected:
     MenuItemImage() = default;

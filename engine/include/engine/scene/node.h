@@ -41,8 +41,9 @@ public:
     virtual bool init() { return true; }
     ~Node() override;
 
-    // Name used in dumps: the C++ class name without namespace.
-    virtual const char* className() const { return "Node"; }
+    // Name used in dumps: the node's own C++ class name without namespace
+    // (its dynamic type, so a derived class never shows under its parent's).
+    virtual const char* className() const;
 
     // --- geometry
     virtual void setPosition(Point p) { position_ = p; }
@@ -164,6 +165,8 @@ public:
     bool isScheduled(const std::string& key) const;
     // Timers and the per-frame update; actions and children are left alone.
     void unscheduleAllSelectors();
+    // Timers only: the per-frame update goes on.
+    void unscheduleAllTimers();
     void pauseSchedulerAndActions();
     void resumeSchedulerAndActions();
 

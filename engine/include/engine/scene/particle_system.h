@@ -107,7 +107,6 @@ public:
     // `baseDir` is where textureFileName is looked for first ("" for none).
     bool initWithConfig(const ParticleConfig& config, const std::string& baseDir = "");
     ~ParticleSystem() override;
-    const char* className() const override { return "ParticleSystem"; }
 
     // Clears the particles and starts emitting again from time 0.
     void resetSystem();

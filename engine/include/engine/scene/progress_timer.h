@@ -24,7 +24,6 @@ public:
 
     static ProgressTimer* create(Sprite* sprite);
     bool init(Sprite* sprite);
-    const char* className() const override { return "ProgressTimer"; }
 
     void setType(Type t) { type_ = t; }
     Type getType() const { return type_; }
@@ -65,7 +64,6 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ProgressTo* clone() const override;
-    const char* className() const override { return "ProgressTo"; }
 
 protected:
     float from_ = 0, to_ = 0;
@@ -79,7 +77,6 @@ public:
     void update(float t) override;
     ProgressFromTo* clone() const override;
     ProgressFromTo* reverse() const override;
-    const char* className() const override { return "ProgressFromTo"; }
 
 protected:
     float from_ = 0, to_ = 0;

@@ -39,7 +39,6 @@ public:
     static RenderTexture* create(int pixelsWide, int pixelsHigh);
     bool init(int pixelsWide, int pixelsHigh);
     ~RenderTexture() override;
-    const char* className() const override { return "RenderTexture"; }
 
     void begin();
     // begin() and clear(r, g, b, a).

@@ -11,7 +11,6 @@ public:
     static Scene* create();
     // Calls the director's scene-construction hook.
     bool init() override;
-    const char* className() const override { return "Scene"; }
 };
 
 }  // namespace engine

@@ -46,7 +46,6 @@ public:
     bool initWithTexture(Texture2D* texture);
     bool initWithTexture(Texture2D* texture, const Rect& rect);
 
-    const char* className() const override { return "Sprite"; }
 
     // Replaces the texture only: the rectangle and content size stay. (A
     // sprite that had no texture takes the whole new texture.)

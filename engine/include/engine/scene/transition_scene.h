@@ -15,7 +15,6 @@ class TransitionScene : public Scene {
 public:
     bool initWithDuration(float seconds, Scene* incoming);
     ~TransitionScene() override;
-    const char* className() const override { return "TransitionScene"; }
 
     Scene* getInScene() const { return in_; }
     Scene* getOutScene() const { return out_; }

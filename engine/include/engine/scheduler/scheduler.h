@@ -43,6 +43,8 @@ public:
     bool isScheduled(const std::string& key, const Node* target) const;
     // Every timer and the update of one node.
     void unscheduleAll(Node* target);
+    // Every timer of one node; its per-frame update goes on.
+    void unscheduleTimers(Node* target);
     void unscheduleAllEverywhere();
 
     void pauseTarget(Node* target);

@@ -69,7 +69,6 @@ public:
     ~SkeletonAnimation() override;
     bool initWithFile(const std::string& jsonFile, const std::string& atlasFile, float scale = 1);
     bool initWithData(std::shared_ptr<const SkeletonAsset> asset, bool owned = false);
-    const char* className() const override { return "SkeletonAnimation"; }
 
     // --- animations. A name the skeleton lacks logs
     // "Spine: Animation not found: <name>" and changes nothing (null result).
@@ -122,6 +121,7 @@ public:
     skeleton::Skeleton& getSkeleton() { return *skeleton_; }
     const skeleton::Skeleton& getSkeleton() const { return *skeleton_; }
     skeleton::AnimationState& getState() { return *state_; }
+    const skeleton::AnimationState& getState() const { return *state_; }
     const std::shared_ptr<const SkeletonAsset>& getAsset() const { return asset_; }
     bool ownsSkeletonData() const { return ownsData_; }
 

@@ -9,7 +9,10 @@
 // "Error reading atlas file." and the skeleton is read without regions (its
 // bones still move, nothing is drawn); a skeleton file that cannot be read
 // logs "Error reading skeleton data file." with the reason, and the asset is
-// empty (no bones, no slots, no animations).
+// empty (no bones, no slots, no animations). A skeleton file is read only
+// up to a cap (kMaxSkeletonFileBytes). A pair of files that gave no
+// skeleton is remembered for the life of the process and not parsed again
+// until one of them changes on disk.
 
 #include <memory>
 #include <string>
@@ -51,8 +54,9 @@ public:
     float scale() const { return scale_; }
 
 private:
-    void readAtlas(const std::string& text, bool missing);
-    void readSkeleton(const std::string& text, bool missing);
+    // `unreadable` is why there is no text, or "".
+    void readAtlas(const std::string& text, const std::string& unreadable);
+    void readSkeleton(const std::string& text, const std::string& unreadable);
 
     std::unique_ptr<skeleton::Atlas> atlas_;
     std::unique_ptr<skeleton::SkeletonData> data_;

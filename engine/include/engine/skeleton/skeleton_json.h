@@ -9,7 +9,8 @@
 // constraint, attachment or timeline kinds) is skipped with one log line
 // for the whole file.
 //
-// A file that is not JSON, or whose bones, slots or skins cannot be made
+// Text over kMaxSkeletonFileBytes or nested more than 64 deep is refused
+// before it costs a tree. A file that is not JSON, or whose bones, slots or skins cannot be made
 // sense of, gives null and a reason. Smaller faults (a region missing from
 // the atlas, a key naming an unknown bone, an index out of range) drop the
 // piece concerned with a log line and keep the rest. Nothing throws out of

@@ -10,6 +10,10 @@
 // absolute path elsewhere or a ".." path component, is refused with one log
 // line and reads as missing.
 //
+// Only regular files are found: a folder, FIFO or device of a wanted name
+// reads as missing, and reads go through RegularFile (never blocking, each
+// with a cap). Nothing is ever opened by a name the lookup did not give.
+//
 // Missing files are not logged here: the caller knows what the file was for
 // and says so once.
 
@@ -18,6 +22,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/store/regular_file.h"
 
 namespace engine {
 
@@ -43,9 +49,10 @@ public:
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
 
-    // Whole file contents; empty when missing or refused.
-    std::vector<uint8_t> getFileData(const std::string& name) const;
-    std::string getStringFromFile(const std::string& name) const;
+    // Whole file contents; empty when missing, refused, not a regular file
+    // or larger than `maxBytes` (the last two with a log line).
+    std::vector<uint8_t> getFileData(const std::string& name, std::size_t maxBytes = kMaxTextFileBytes) const;
+    std::string getStringFromFile(const std::string& name, std::size_t maxBytes = kMaxTextFileBytes) const;
 
     // Replaces `fullPath` (which must lie inside the writable folder) so that
     // a crash at any moment leaves either the old or the new contents: writes

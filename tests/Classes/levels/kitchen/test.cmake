@@ -1,0 +1,10 @@
+# The kitchen of level 5 played through the headless runner: every dump of
+# the walk must show the screen, the pop-up over the kitchen, the task row,
+# the kitchen's globals and guards the walk expects (kitchen_walk_check.cmake).
+if(TARGET morrowvale)
+  add_test(NAME kitchen_level5_walk_script
+           COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:morrowvale> -DSCRIPT=${MV_FIXTURES}/kitchen/kitchen.script
+                   -DFIXTURES=${MV_FIXTURES} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/kitchen_level5_walk
+                   -P ${d}/kitchen_walk_check.cmake)
+  set_tests_properties(kitchen_level5_walk_script PROPERTIES TIMEOUT 300)
+endif()

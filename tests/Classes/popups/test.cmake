@@ -1,0 +1,12 @@
+# The dress-up room and a level's dress-up finale through the headless
+# runner: each step's dump must show what the walk expects (dress_check.cmake).
+if(TARGET morrowvale)
+  foreach(walk room finale)
+    add_test(NAME dress_${walk}_script
+             COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:morrowvale> -DWALK=${walk}
+                     -DSCRIPT=${MV_FIXTURES}/popups/dress_${walk}.script
+                     "-DASSETS=${MV_FIXTURES}/front;${MV_FIXTURES}/popups"
+                     -DWORK=${CMAKE_CURRENT_BINARY_DIR}/dress_${walk} -P ${d}/dress_check.cmake)
+    set_tests_properties(dress_${walk}_script PROPERTIES TIMEOUT 300)
+  endforeach()
+endif()
