@@ -109,7 +109,7 @@ void CharacterLevel::onExit() {
 // --- building
 
 Sprite* CharacterLevel::sprite(const char* image, Point at, bool perAxis, Node* parent, int z) {
-    return LevelScene::designSprite(image ? image : "", at, perAxis, parent, z);
+    return LevelScene::placeSprite(image ? image : "", at, perAxis, parent, z);
 }
 
 Sprite* CharacterLevel::hitArea(Point at, float scale, const char* image, bool perAxis) {
