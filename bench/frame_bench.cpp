@@ -2,7 +2,8 @@
 // construction frame is the heaviest, the level map and every level board
 // to its story page and level scene), run headless with drawing, each frame
 // timed with its drawing finished (glFinish). Reports the worst frame and
-// the median; the goal is no frame over 16 ms. Shots and dumps are skipped.
+// the median, the 99th percentile and how many frames took over 16 ms (the
+// goal: none). Shots and dumps are skipped.
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -83,6 +84,8 @@ void BM_FrontWalkFrames(benchmark::State& state) {
     state.counters["worst_at_line"] = worstLine;
     state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
     state.counters["p99_ms"] = frames.empty() ? 0 : frames[frames.size() * 99 / 100];
+    state.counters["over_16ms"] =
+        static_cast<double>(frames.end() - std::upper_bound(frames.begin(), frames.end(), 16.0));
 }
 BENCHMARK(BM_FrontWalkFrames)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -137,15 +137,16 @@ void CharacterLevel::buildGirl() {
 }
 
 void CharacterLevel::buildPanel() {
-    Sprite* back = sprite("p3_panel_New.png", {-500, 504}, true, this, 3);
+    // Icons go back to z 1 after a drag: the panel stays under them.
+    Sprite* back = sprite("p3_panel_New.png", {-500, 504}, true, this, 0);
     panelBack_ = back;
     for (int i = 1; i <= ToolCount; ++i) {
         const Point away = cv_.homes[i] - Point(200, 0);
-        buttons_[i - 1] = sprite("p3_pnl_Button.png", away, false, this, 4);
-        icons_[i] = sprite(cv_.icons[i], away, false, this, 5);
+        buttons_[i - 1] = sprite("p3_pnl_Button.png", away, false, this, 0);
+        icons_[i] = sprite(cv_.icons[i], away, false, this, 1);
     }
     if (cv_.icons[PatternTool]) {
-        Sprite* pattern = sprite(cv_.icons[PatternTool], parked(), false, this, 5);
+        Sprite* pattern = sprite(cv_.icons[PatternTool], parked(), false, this, 1);
         if (pattern) pattern->setPosition(parked());
         icons_[PatternTool] = pattern;
     }

@@ -4,6 +4,7 @@
 #include <engine/audio/audio_engine.h>
 #include <engine/base/log.h>
 #include <engine/render/texture2d.h>
+#include <engine/render/texture_cache.h>
 #include <engine/scene/particle_system.h>
 #include <engine/scene/sprite.h>
 
@@ -679,7 +680,7 @@ void Phase_2::levelMoved() {
                     holding = true;
                     pieceHeld = j;
                     if (HintAnimation* h = hintLayer(j)) h->Hide_Arrow_hint();
-                    if (Texture2D* tx = Sprite::create("p2_Twezer_1.png")->getTexture(); tw && tx) tw->setTexture(tx);
+                    if (Texture2D* tx = TextureCache::getInstance().addImage("p2_Twezer_1.png"); tw && tx) tw->setTexture(tx);
                     if (tweezerHand) tweezerHand->setVisible(true);
                     if (heldPieces[j]) {
                         heldPieces[j]->setVisible(true);
@@ -700,7 +701,7 @@ void Phase_2::levelMoved() {
                     piece->runAction(Spawn::create(JumpBy::create(0.3f, Point(0, 0), 50, 1),
                                                    RotateBy::create(0.3f, 720), nullptr));
                 }
-                if (Texture2D* tx = Sprite::create("p2_Twezer_2.png")->getTexture(); tw && tx) tw->setTexture(tx);
+                if (Texture2D* tx = TextureCache::getInstance().addImage("p2_Twezer_2.png"); tw && tx) tw->setTexture(tx);
                 if (tweezerHand) tweezerHand->setVisible(false);
                 holding = false;
                 play("put in plate.mp3");
@@ -789,7 +790,7 @@ void Phase_2::levelEnded() {
                 o->runAction(MoveTo::create(0.2f, designPoint(1200, 548)));
             }
             Sprite* tw = tweezers.get();
-            if (Texture2D* tx = Sprite::create("p2_Twezer_2.png")->getTexture(); tw && tx) tw->setTexture(tx);
+            if (Texture2D* tx = TextureCache::getInstance().addImage("p2_Twezer_2.png"); tw && tx) tw->setTexture(tx);
             returnTo(tw, home(Tweezers), Tweezers);
             if (tweezerHand) tweezerHand->setVisible(false);
             if (holding) {

@@ -8,11 +8,13 @@
 #include <engine/store/file_utils.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "kit/GameLayer.h"
 #include "kit/GameSkeleton.h"
 #include "kit/HintAnimation.h"
 #include "kit/ParticleSetup.h"
@@ -39,6 +41,11 @@ struct LevelCase {
 };
 
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+
+engine::Point middleOf(const engine::Node* node) {
+    const engine::Rect box = node->boundingBox();
+    return {box.getMidX(), box.getMidY()};
+}
 
 const std::vector<LevelCase>& cases() {
     static const std::vector<LevelCase> table = {
@@ -362,4 +369,231 @@ TEST_F(CharacterLevelTest, LevelSixDriesInTenWholeStepsHalfASecondApart) {
     EXPECT_FALSE(p6->hairTarget->isVisible());
     EXPECT_TRUE(p6->dragging) << "the finger is still down";
     touchUp(grip);
+}
+
+// --- level 2's own
+
+class LevelTwoTest : public CharacterLevelTest {
+protected:
+    Phase_2* openAwake() {
+        auto* level = dynamic_cast<Phase_2*>(open(Phase_2::scene));
+        if (!level) return nullptr;
+        runFor(3.1);
+        level->Sleep_TO_WackUp();
+        runFor(2.0);
+        return level;
+    }
+    float slotAlpha(Phase_2* level, const char* slot) { return level->girl()->findSlot(slot)->color.a; }
+};
+
+TEST_F(LevelTwoTest, ABucketDroppedAwayFliesBackAndTheHandHintStartsAgain) {
+    auto* level = dynamic_cast<Phase_2*>(open(Phase_2::scene));
+    ASSERT_NE(level, nullptr);
+    runFor(7.6);
+    ASSERT_EQ(level->bucket->getPosition(), designPoint(137, 518));
+    drag(designPoint(137, 518), designPoint(650, 300));
+    runFor(0.5);
+    EXPECT_EQ(level->bucket->getPosition(), designPoint(137, 518));
+    EXPECT_EQ(level->bucketShadow->getOpacity(), 255);
+    EXPECT_FALSE(level->toolsIn) << "she sleeps on";
+    EXPECT_EQ(audio().countOf("playEffect", "put sound.mp3"), 1u);
+}
+
+TEST_F(LevelTwoTest, DryingChangesLookAfterStepsFourAndSevenAndEndsAtTen) {
+    Phase_2* level = openAwake();
+    ASSERT_NE(level, nullptr);
+    const engine::Point grip = level->hair->getPosition() - designPoint(200, 60);
+    touchDown(designPoint(75, 343));
+    for (int f = 0; f < 60 * 7 && !level->columnDone(4); ++f) {
+        touchMove(grip + engine::Point(f % 2 ? 2 : -2, 0));
+        if (level->dryerSteps == 4) {
+            EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet1"), 0);
+            EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet2"), 1);
+        }
+        if (level->dryerSteps == 7) EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet2"), 0);
+    }
+    touchUp(grip);
+    EXPECT_EQ(level->dryerSteps, 10);
+    EXPECT_TRUE(level->columnDone(4));
+    EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet3"), 0);
+    // A happy moment resets her pose: the hair stays dry.
+    level->Happy_EXP();
+    EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet3"), 0);
+    EXPECT_EQ(slotAlpha(level, "Z"), 0) << "the sleep letters stay hidden once she is awake";
+}
+
+TEST_F(LevelTwoTest, PlateThreeTakesFourBitesTheOthersThree) {
+    for (int plate : {1, 3}) {
+        Phase_2* level = openAwake();
+        ASSERT_NE(level, nullptr);
+        Selected_Plate = plate;
+        level->Food_Change();
+        const int bites = plate == 3 ? 4 : 3;
+        for (int n = 1; n <= bites; ++n) {
+            EXPECT_FALSE(level->columnDone(2)) << "plate " << plate << " bite " << n;
+            engine::Sprite* item = level->food[plate][n].get();
+            drag(item->getPosition(), level->mouth->getPosition() - designPoint(0, 50));
+            runFor(0.6);
+        }
+        EXPECT_TRUE(level->columnDone(2)) << plate;
+        EXPECT_EQ(level->eatenCount, bites);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(LevelTwoTest, SixPiecesOfDirtCompleteTheTaskWhetherPlatedOrDropped) {
+    Phase_2* level = openAwake();
+    ASSERT_NE(level, nullptr);
+    const engine::Point tipOffset = designPoint(150, -160);
+    for (int j = 1; j <= 6; ++j) {
+        const engine::Point at = level->dirtTargets[j]->getPosition() - tipOffset;
+        touchDown(designPoint(75, 180));
+        touchMove(at);
+        EXPECT_TRUE(level->holding) << j;
+        if (j % 2) {
+            runFor(0.3);
+            touchMove(designPoint(621, 548) - tipOffset);
+            EXPECT_FALSE(level->holding) << "put in the plate";
+        }
+        touchUp(at);  // even pieces fall off the screen
+        runFor(0.6);
+    }
+    EXPECT_EQ(level->pickedCount, 6);
+    EXPECT_TRUE(level->columnDone(5));
+    EXPECT_EQ(logCount("Pick_durt_IDX="), 6u);
+}
+
+TEST_F(LevelTwoTest, HappyMomentsStopOnceTheEndingBegan) {
+    Phase_2* level = openAwake();
+    ASSERT_NE(level, nullptr);
+    for (int k = 1; k <= 5; ++k) level->credit(k);
+    level->Treatment_Bord_done();
+    ASSERT_TRUE(level->ending());
+    EXPECT_TRUE(level->girl()->getCurrent(1)->getLoop()) << "happy, looping";
+    level->Happy_EXP();
+    EXPECT_TRUE(level->girl()->getCurrent(1)->getLoop()) << "a late task keeps her happy loop";
+    EXPECT_EQ(slotAlpha(level, "Dress/dress_1"), 1) << "the finished dress after the reset";
+    EXPECT_EQ(level->twin()->findSlot("Dress/dress_1")->color.a, 1);
+}
+
+TEST_F(LevelTwoTest, ThirdStitchOpensThePaintingPopUpAndThePatternToolTakesSlotOne) {
+    Phase_2* level = openAwake();
+    ASSERT_NE(level, nullptr);
+    for (int j = 1; j <= 3; ++j) level->Cloth_Strech_issue(j);
+    runFor(1.05);
+    EXPECT_EQ(findByClass<Pain_View>(level), nullptr);
+    runFor(0.2);
+    ASSERT_NE(findByClass<Pain_View>(level), nullptr);
+    EXPECT_TRUE(isPaintPopUp);
+    EXPECT_EQ(level->toolIcon(6)->getPosition(), designPoint(75, 815));
+    // Closed by the back key: the pattern tool stays for another try.
+    back();
+    EXPECT_FALSE(isPaintPopUp);
+    EXPECT_EQ(level->toolIcon(6)->getPosition(), designPoint(75, 815));
+    EXPECT_FALSE(level->columnDone(1));
+}
+
+TEST_F(CharacterLevelTest, TheMaskKeepsThePictureUnderItInACanvasOfItsSize) {
+    launch();
+    PaintedSurface surface(2);
+    auto* picture = engine::Sprite::create("LYRImage_Save.png");  // a placeholder box is enough
+    auto* mask = engine::Sprite::create("p2_main_tableGray.png");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(mask, nullptr);
+    mask->setPosition({366, 135});
+    engine::Sprite* result = surface.maskedSpriteWithSprite(picture, mask, 0, 0);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(surface.maskSaved());
+    EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(writablePath() + "Photo_click_2.png"));
+    EXPECT_EQ(result->getContentSize().width, mask->getContentSize().width);
+    EXPECT_EQ(result->getPosition(), engine::Point(366, 135));
+    EXPECT_EQ(mask->getPosition(), engine::Point(366, 135));
+    EXPECT_EQ(picture->getPosition(), engine::Point(366, 135));
+    EXPECT_TRUE(result->isFlipY());
+}
+
+TEST_F(CharacterLevelTest, LevelSixsBackKeyClosesThePaintingPopUpEvenOverACapturedPicture) {
+    CharacterLevel* level = open(Phase_6::scene);
+    auto* p6 = dynamic_cast<Phase_6*>(level);
+    ASSERT_NE(p6, nullptr);
+    runFor(3.1);
+    p6->Open_Paint_PopUp();
+    ASSERT_NE(findByClass<Pain_View>(level), nullptr);
+    EXPECT_TRUE(isPaintPopUp);
+    ISCapture = true;
+    back();
+    EXPECT_EQ(findByClass<Pain_View>(level), nullptr) << "level 6 has no ISCapture guard";
+    EXPECT_FALSE(ISCapture) << "the pop-up clears it as it goes";
+    EXPECT_GE(host().count("multitouchoff"), 1u) << "and multi-touch with it";
+    EXPECT_FALSE(isPaintPopUp);
+    EXPECT_EQ(p6->toolIcon(6)->getPosition(), designPoint(75, 180)) << "the pattern tool waits in slot 3";
+}
+
+// --- group B's half of the frame, on a fixture scene with level 9's numbers
+
+namespace {
+class GroupBScene : public GameLayer<GroupBScene, CharacterLevel> {
+public:
+    bool init() override {
+        CharacterValues v;
+        v.level = 9;
+        v.group = CharacterGroup::B;
+        v.analyticsName = "GroupBScene";
+        v.startVoice = "STARTING VOCAL9.mp3";
+        v.particles = &particles[0];
+        v.particleCount = 5;
+        v.hints = &hints[0];
+        v.hintCount = 5;
+        v.touchGuards = {&isTreatment};
+        v.backFlags = {&isClothPopUp, &isLiceOpen, &isInjurtyPopUp, &isTreatment};
+        v.endingVoice = "IN THE END9.mp3";
+        v.handOverAfter = 4.0f;
+        if (!openCharacterLevel(v)) return false;
+        buildBoardButton();
+        finishCharacterOpening();
+        return true;
+    }
+    std::array<engine::WeakPtr<ParticleSetup>, 5> particles{};
+    std::array<engine::WeakPtr<HintAnimation>, 5> hints{};
+};
+}  // namespace
+
+TEST_F(CharacterLevelTest, GroupBOpensTheBoardAfterASqueezeAndEndsOnceInToolPanelOut) {
+    auto* level = dynamic_cast<GroupBScene*>(open(GroupBScene::scene));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->boardButtonSprite()->getPosition(), designPoint(715, 59));
+    EXPECT_EQ(level->particleLayer(5)->getZOrder(), 100);
+    EXPECT_EQ(level->hintLayer(5)->getZOrder(), 100);
+    EXPECT_EQ(audio().countOf("playEffect", "STARTING VOCAL9.mp3"), 0u);
+    runFor(0.55);
+    EXPECT_EQ(audio().countOf("playEffect", "STARTING VOCAL9.mp3"), 1u) << "StartPhaseVocal at 0.5 s";
+
+    tap(middleOf(level->boardButtonSprite()));
+    EXPECT_TRUE(isTreatment) << "set at the touch";
+    EXPECT_EQ(level->getChildByTag(PopupTag), nullptr);
+    runFor(0.25);
+    engine::Node* board = level->getChildByTag(PopupTag);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getZOrder(), 1000);
+    board->removeFromParent();
+    isTreatment = false;
+
+    for (int k = 1; k <= 4; ++k) level->credit(k);
+    level->scheduleToolPanelOut();
+    runFor(1.1);
+    EXPECT_FALSE(level->ending()) << "a column short";
+    level->credit(5);
+    level->scheduleToolPanelOut();
+    level->scheduleToolPanelOut();
+    runFor(1.1);
+    EXPECT_TRUE(level->ending());
+    level->scheduleToolPanelOut();
+    runFor(1.1);
+    EXPECT_EQ(audio().countOf("playEffect", "IN THE END9.mp3"), 1u);
+    runFor(3.0);
+    Dress_Up* d = findByClass<Dress_Up>(level);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->getZOrder(), 1000);
+    EXPECT_FALSE(level->isTouchEnabled());
 }

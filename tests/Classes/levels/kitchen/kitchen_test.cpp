@@ -163,9 +163,13 @@ TEST_F(KitchenTest, TheCompletionCheckDressesTheCounterFoodFromTheChoices) {
                         EXPECT_EQ(k->foodPlate(f)->isVisible(), plate.shown);
                         EXPECT_EQ(imageOf(k->foodPlate(f)), plate.image);
                         EXPECT_EQ(k->foodNapkin(f)->isVisible(), napkin > 0);
-                        if (napkin > 0) EXPECT_EQ(imageOf(k->foodNapkin(f)), "P5_Decoration_Nepkin_2.png");
+                        if (napkin > 0) {
+                            EXPECT_EQ(imageOf(k->foodNapkin(f)), "P5_Decoration_Nepkin_2.png");
+                        }
                         EXPECT_EQ(k->foodStraw(f)->isVisible(), straw > 0);
-                        if (straw > 0) EXPECT_EQ(imageOf(k->foodStraw(f)), "P5_Decoration_Strw_4.png");
+                        if (straw > 0) {
+                            EXPECT_EQ(imageOf(k->foodStraw(f)), "P5_Decoration_Strw_4.png");
+                        }
                         EXPECT_EQ(imageOf(k->foodImage(f)), foods[f]);
                     }
         EXPECT_TRUE(logContains("Which_burger1 3"));
@@ -321,7 +325,7 @@ TEST_F(KitchenTest, EachVisitTakesOnlyItsFoodAndTheFifthEndsTheLevel) {
         const std::size_t praised = praises();
         dragFood(want, kZones[want].zone, kZones[want].finger);
         EXPECT_EQ(k->barValue(), 20 * visit);
-        EXPECT_EQ(k->barFill()->getPercentage(), 20.0f * visit);
+        EXPECT_EQ(k->barFill()->getPercentage(), static_cast<float>(20 * visit));
         EXPECT_EQ(praises(), praised + 1);
         EXPECT_FALSE(k->isTouchEnabled());
         EXPECT_EQ(k->hitArea(Phase5::foodOfCode(want) - 1)->getPosition(), Point(10000, 10000));
