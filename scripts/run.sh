@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release -G Ninja >/dev/null
-cmake --build --preset release -j "$(nproc)" --target morrowvale
+cmake --build --preset release -j "$(nproc)" --target morrowvale morrowvale_window
 BIN=build/release/platform/desktop/morrowvale
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$BIN" "$@"

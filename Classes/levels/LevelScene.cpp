@@ -38,7 +38,8 @@ Rect designRect(const Rect& r) {
 bool rowInRange(int level) { return level >= 0 && level < 15; }
 }  // namespace
 
-Sprite* LevelScene::placeSprite(const std::string& image, Point designPos, bool perAxis, Node* parent, int z) {
+Sprite* LevelScene::placeSprite(const std::string& image, Point designPos, bool perAxis, Node* parent,
+                                int z) {
     Sprite* sprite = Sprite::create(image);
     if (!sprite) return nullptr;
     sprite->setPosition(designPoint(designPos.x, designPos.y));
@@ -114,8 +115,8 @@ void LevelScene::buildPanel() {
 }
 
 void LevelScene::buildBoardButton(bool placed) {
-    Sprite* button = placeSprite("treatment_boardTool.png", values_.boardButtonPlace, false, this,
-                                  values_.boardButtonZ);
+    Sprite* button =
+        placeSprite("treatment_boardTool.png", values_.boardButtonPlace, false, this, values_.boardButtonZ);
     button->setFlipX(true);
     if (!placed) button->setPosition(parkingPoint());
     boardButton_ = button;
@@ -137,7 +138,8 @@ void LevelScene::keyPadTouch() { setKeypadEnabled(true); }
 
 void LevelScene::lockTouch(float seconds) {
     setTouchEnabled(false);
-    scheduleOnce("Set_touch", [this](float) { Set_touch(); }, seconds);
+    scheduleOnce(
+        "Set_touch", [this](float) { Set_touch(); }, seconds);
 }
 
 // --- the panel
@@ -156,7 +158,8 @@ void LevelScene::Panel_Object_Comes() {
     play("Panel Entry.mp3");
     if (Sprite* bg = background())
         bg->runAction(Sequence::create(DelayTime::create(0.5f),
-                                       Repeat::create(SoundAction::create("Tool entry.mp3", 0.14f), 5), nullptr));
+                                       Repeat::create(SoundAction::create("Tool entry.mp3", 0.14f), 5),
+                                       nullptr));
     for (int i = 0; i < ToolCount; ++i) {
         Sprite* icon = toolIcon(i);
         if (!icon) continue;
@@ -207,7 +210,8 @@ void LevelScene::takeTool(int i, bool lift, bool silent) {
 }
 
 void LevelScene::followFinger(Point offset) {
-    if (Sprite* icon = toolIcon(selectedTool_)) icon->setPosition(touchPoint + designPoint(offset.x, offset.y));
+    if (Sprite* icon = toolIcon(selectedTool_))
+        icon->setPosition(touchPoint + designPoint(offset.x, offset.y));
     if (SettingPanel* s = settings()) s->HideSettingPanel();
 }
 
@@ -268,7 +272,8 @@ void LevelScene::ccTouchesCancelled(const std::vector<Touch*>& touches) { ccTouc
 // --- credits and the completion
 
 bool LevelScene::isDone(int task) const {
-    return rowInRange(values_.level) && task >= 1 && task <= 5 && Treatment_Donetool[values_.level][task] == 1;
+    return rowInRange(values_.level) && task >= 1 && task <= 5 &&
+           Treatment_Donetool[values_.level][task] == 1;
 }
 
 bool LevelScene::allTasksDone() const {
@@ -308,7 +313,8 @@ void LevelScene::sparkleAfter(float delay) {
         sparkleNow();
         return;
     }
-    scheduleOnce("Treatment_Partice", [this](float) { Treatment_Partice(); }, delay);
+    scheduleOnce(
+        "Treatment_Partice", [this](float) { Treatment_Partice(); }, delay);
 }
 
 void LevelScene::sparkleNow() { Treatment_Partice(); }
@@ -329,7 +335,8 @@ void LevelScene::startCompletion() {
     for (int i = 0; i < ToolCount; ++i)
         if (Sprite* icon = toolIcon(i)) EntryEffects::EntryAction(icon, 0.4f, 0.4f, ToLeft);
     if (Sprite* b = boardButton()) EntryEffects::EntryAction(b, 0.4f, 0.4f, ToRight);
-    scheduleOnce("Completion_View", [this](float) { Completion_View(); }, values_.endingDelay);
+    scheduleOnce(
+        "Completion_View", [this](float) { Completion_View(); }, values_.endingDelay);
     characterLeaves();
 }
 
@@ -349,8 +356,8 @@ bool LevelScene::boardButtonBegan(Point p) {
     if (button->getNumberOfRunningActions() > 0) return false;
     // The board guard of the kitchen; a board still closing keeps isTreatment.
     if (P5_Back_Touch_Manage || isTreatment) return false;
-    button->runAction(Sequence::create(EaseBackOut::create(RotateBy::create(0.8f, -360)), RotateTo::create(0.2f, 0),
-                                       DelayTime::create(0.5f), nullptr));
+    button->runAction(Sequence::create(EaseBackOut::create(RotateBy::create(0.8f, -360)),
+                                       RotateTo::create(0.2f, 0), DelayTime::create(0.5f), nullptr));
     Treatment_Board_done();
     if (values_.boardGuard) *values_.boardGuard = true;
     if (values_.boardLock > 0) lockTouch(values_.boardLock);
@@ -359,7 +366,8 @@ bool LevelScene::boardButtonBegan(Point p) {
 }
 
 void LevelScene::Treatment_Board_done() {
-    if (ParticleSetup* particles = values_.particleGlobal ? values_.particleGlobal->get() : particles_.get()) {
+    if (ParticleSetup* particles =
+            values_.particleGlobal ? values_.particleGlobal->get() : particles_.get()) {
         const Point t = designPoint(values_.boardTwinkle.x, values_.boardTwinkle.y);
         particles->Treatment_1(static_cast<int>(t.x), static_cast<int>(t.y));
     }
@@ -369,10 +377,11 @@ void LevelScene::Treatment_Board_done() {
     board->setAnchorPoint(values_.boardAnchor);
     board->setScale(0);
     addChild(board, values_.boardZ, PopupTag);
-    board->runAction(Sequence::create(DelayTime::create(1.0f), EaseBackOut::create(ScaleTo::create(0.5f, 1)), nullptr));
+    board->runAction(
+        Sequence::create(DelayTime::create(1.0f), EaseBackOut::create(ScaleTo::create(0.5f, 1)), nullptr));
     if (Sprite* bg = background())
-        bg->runAction(Sequence::create(DelayTime::create(1.0f), SoundAction::create("PopUp Window Entry.mp3", 0.5f),
-                                       nullptr));
+        bg->runAction(Sequence::create(DelayTime::create(1.0f),
+                                       SoundAction::create("PopUp Window Entry.mp3", 0.5f), nullptr));
 }
 
 // --- the back key

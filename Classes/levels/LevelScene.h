@@ -69,11 +69,11 @@ class Treatment_Bord;
 
 // The numbers of one level scene. Pointers name the level's own globals.
 struct LevelValues {
-    int level = 0;                    // Which_Level and the row of Treatment_Donetool
-    const char* analyticsName = "";   // "morrowvale_" + this
-    const char* startVoice = nullptr; // played at once by beginOpening (null: none)
+    int level = 0;                     // Which_Level and the row of Treatment_Donetool
+    const char* analyticsName = "";    // "morrowvale_" + this
+    const char* startVoice = nullptr;  // played at once by beginOpening (null: none)
     int settingsDirection = 1;
-    bool withPrevious = true;         // false: the previous-level button is scaled to 0
+    bool withPrevious = true;  // false: the previous-level button is scaled to 0
     int hintZ = 15;
     int particleZ = 30;
     int settingsZ = 20;
@@ -104,8 +104,8 @@ struct LevelValues {
     engine::Point boardTwinkle{710, 65};
     engine::Point boardAnchor{1, 0};
     int boardZ = 50;
-    float boardLock = 2.5f;           // touch lock after the tap (0: none)
-    bool* boardGuard = nullptr;       // set while the board is open; the button waits for it
+    float boardLock = 2.5f;      // touch lock after the tap (0: none)
+    bool* boardGuard = nullptr;  // set while the board is open; the button waits for it
 
     // The back key's close of a tagged pop-up.
     const char* backCloseSound = nullptr;
@@ -162,7 +162,7 @@ public:
     // A sprite placed at a design point with the uniform scale (per-axis
     // factors when `perAxis`), added to `parent` (if any) at z.
     static engine::Sprite* placeSprite(const std::string& image, engine::Point designPos, bool perAxis,
-                                        engine::Node* parent, int z);
+                                       engine::Node* parent, int z);
     // Where parked nodes wait, out of sight and reach.
     static engine::Point parkingPoint() { return {10000, 10000}; }
 

@@ -48,7 +48,8 @@ bool Lice_View::init() {
         std::snprintf(file, sizeof file, "9Germs_%d.png", k + 1);
         germs_[k] = placed(file, kGermStarts[k], true, content);
     }
-    scheduleOnce("StartPhaseVocal", [this](float) { StartPhaseVocal(); }, 0.5f);
+    scheduleOnce(
+        "StartPhaseVocal", [this](float) { StartPhaseVocal(); }, 0.5f);
     GoogleAnalytics::sendScreen("morrowvale_Lice_View");
     return true;
 }
@@ -63,11 +64,13 @@ void Lice_View::ccTouchesBegan(const std::vector<Touch*>& touches) {
     if (close && close->getOpacity() == 255 && close->boundingBox().containsPoint(touchPoint)) {
         Audio::instance().playEffect("tap button.mp3");
         close->setOpacity(254);
-        content_->runAction(Sequence::create(DelayTime::create(0.2f),
-                                             Spawn::create(ScaleTo::create(0.2f, 0),
-                                                           SoundAction::create("PopUp Window Exit.mp3", 0.5f), nullptr),
-                                             nullptr));
-        runAction(Sequence::create(DelayTime::create(0.45f), CallFunc::create([this] { removeFromClose(); }), nullptr));
+        content_->runAction(
+            Sequence::create(DelayTime::create(0.2f),
+                             Spawn::create(ScaleTo::create(0.2f, 0),
+                                           SoundAction::create("PopUp Window Exit.mp3", 0.5f), nullptr),
+                             nullptr));
+        runAction(Sequence::create(DelayTime::create(0.45f), CallFunc::create([this] { removeFromClose(); }),
+                                   nullptr));
         return;
     }
     for (int k = 1; k <= 5; ++k) {
@@ -78,7 +81,8 @@ void Lice_View::ccTouchesBegan(const std::vector<Touch*>& touches) {
         germSquashed[k - 1] = true;
         g->runAction(Sequence::create(SoundAction::create("insect kill.mp3", 0.7f), ScaleTo::create(0.1f, 0),
                                       Place::create({10000, 10000}), nullptr));
-        scheduleOnce("PhaseComplate", [this](float) { PhaseComplate(); }, 2.0f);
+        scheduleOnce(
+            "PhaseComplate", [this](float) { PhaseComplate(); }, 2.0f);
         Audio::instance().playEffect("particle 1.mp3");
         ++squashCount;
         return;
@@ -89,10 +93,11 @@ void Lice_View::PhaseComplate() {
     for (bool squashed : germSquashed)
         if (!squashed) return;
     if (Layer* content = content_.get())
-        content->runAction(Sequence::create(DelayTime::create(0.5f),
-                                            Spawn::create(ScaleTo::create(0.3f, 0),
-                                                          SoundAction::create("PopUp Window Exit.mp3", 0.5f), nullptr),
-                                            CallFunc::create([this] { removeFrom(); }), nullptr));
+        content->runAction(
+            Sequence::create(DelayTime::create(0.5f),
+                             Spawn::create(ScaleTo::create(0.3f, 0),
+                                           SoundAction::create("PopUp Window Exit.mp3", 0.5f), nullptr),
+                             CallFunc::create([this] { removeFrom(); }), nullptr));
     if (Which_Level != 1) return;
     auto* scene = dynamic_cast<Phase1*>(getParent());
     if (!scene) {
@@ -105,10 +110,12 @@ void Lice_View::PhaseComplate() {
         Treatment_Donetool[Which_Level][4] = 1;
         scene->Appreciation_Vocal_PHASE1();
         if (Sprite* button = scene->boardButton())
-            button->runAction(Sequence::create(DelayTime::create(1.8f), EaseBackOut::create(RotateBy::create(0.8f, -360)),
+            button->runAction(Sequence::create(DelayTime::create(1.8f),
+                                               EaseBackOut::create(RotateBy::create(0.8f, -360)),
                                                RotateTo::create(0.2f, 0), DelayTime::create(0.5f), nullptr));
         // On the scene: it runs after the pop-up has gone.
-        scene->scheduleOnce("Treatment_Partice", [scene](float) { scene->Treatment_Partice(); }, 1.0f);
+        scene->scheduleOnce(
+            "Treatment_Partice", [scene](float) { scene->Treatment_Partice(); }, 1.0f);
     }
     P1_Back_Touch_Manage = false;
 }

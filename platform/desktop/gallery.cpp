@@ -1,12 +1,13 @@
 #include "gallery.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "engine/base/log.h"
 #include "engine/store/file_utils.h"
+#include "engine/store/regular_file.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +18,9 @@ std::string folderSetting;
 
 // Width and height from a PNG's header; 0 x 0 for anything else.
 std::pair<unsigned, unsigned> pngSize(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    engine::RegularFile in;
     unsigned char head[24] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {0, 0};
+    if (!in.open(path.string()) || in.read(head, sizeof head) != long(sizeof head)) return {0, 0};
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!std::equal(sig, sig + 8, head)) return {0, 0};
     auto be = [&](int at) {

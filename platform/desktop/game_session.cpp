@@ -1,5 +1,6 @@
 #include "game_session.h"
 
+
 #include <filesystem>
 
 #include "engine/audio/recording_audio.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/store/file_utils.h"
+#include "engine/store/settings.h"
 #include "gallery.h"
 #include "run_options.h"
 #include "shell/Common_Starting_Story.h"
@@ -102,10 +104,13 @@ GameSession::~GameSession() {
 }
 
 void GameSession::start() {
+    // The launch flushes the settings several times: one write, at its end.
+    engine::Settings::beginFrame();
     if (config_.emptyScene)
         engine::Director::getInstance()->runWithScene(makeEmptyScene());
     else
         app_ = launchGame();
+    engine::Settings::endFrame();
 }
 
 bool GameSession::goToStart() {

@@ -178,13 +178,31 @@ void fitToWindow(SDL_Window* window, engine::Renderer& renderer) {
 int onXConnectionLost(Display*) { displayLost("the X connection was lost"); }
 #endif
 
+#if MV_HAVE_X11
+Display* g_display = nullptr;
+#endif
+
 void watchDisplay(SDL_Window* window) {
 #if MV_HAVE_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) XSetIOErrorHandler(onXConnectionLost);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        g_display = info.info.x11.display;
+        XSetIOErrorHandler(onXConnectionLost);
+    }
 #else
     (void)window;
+#endif
+}
+
+// Once a frame. The GL driver draws through the same connection and
+// carries on quietly once it has broken, and nothing else may ask Xlib
+// anything for a long time: a request of our own makes Xlib look.
+void checkDisplay() {
+#if MV_HAVE_X11
+    if (!g_display) return;
+    XNoOp(g_display);
+    XFlush(g_display);
 #endif
 }
 
@@ -329,6 +347,7 @@ int runWindow(const RunOptions& options) {
                     session.goToStart();
                 }
             }
+            checkDisplay();
             if (drew) {
                 // SDL sets an error only when the swap failed.
                 SDL_ClearError();

@@ -1,45 +1,60 @@
 #pragma once
-// The character-care scene of level 6.
-//
-// For now a stand-in that does what the shell relies on: its factories, its
-// settings fan at z 20 (direction 2), its row of Treatment_Donetool cleared, and
-// its back key (the pop-up tagged PopupTag first, else the level map). It
-// also takes the care pop-ups' calls (each logs itself) and offers a
-// "finale" button that opens the dress-up as the finished level would.
+// Level 6: the girl slides in asleep and snoring, with mud, two bruises and
+// a torn bag. A bucket of water wakes her with wet hair. Six tools: shoes,
+// a hair dryer, a needle for the bag (whose stitch opens the painting
+// pop-up; the pattern tool then takes its place), a towel for the mud and
+// cotton for the bruises. Then the dress-up.
 
 #include <engine/base/ref.h>
-#include <engine/scene/scene.h>
-
-#include <vector>
 
 #include "kit/GameLayer.h"
-
-class Dress_Up;
-class SettingPanel;
+#include "levels/characters/GirlCareLevel.h"
+#include "levels/characters/PaintedSurface.h"
+#include "painting/PaintHost.h"
 
 namespace engine {
-class Sprite;
-class Touch;
-}  // namespace engine
+class ParticleSystem;
+}
 
-class Phase_6 : public GameLayer<Phase_6> {
+class Phase_6 : public GameLayer<Phase_6, GirlCareLevel>, public PaintHost {
 public:
     bool init() override;
-    void keyBackClicked() override;
-    void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
 
-    void keyPadTouch();
+    void KeyPadEnable() { setKeypadEnabled(true); }
+    void Come_Bucket();
+    void Split_Animation();
+    void Sleep_TO_WackUp();
+    void Ideal_SadEB();
+    void Ideal_SadEXP();
+    void Hide_Slot() { costumeReset(); }
+    void Wet_Hair_Opacity() { dryingLock = false; }
+    void Cloth_Strech_issue();
+    void Open_Paint_PopUp();
+    void Manage_Multi() { surface.Manage_Multi(); }
 
-    // What the pop-ups call when their task is done; for now each logs
-    // "Phase_6::<operation>".
-    void Injury_Remove();
-    void Shoose_Change();
+    void Shoose_Change() { logResult("Shoose_Change"); shoeChange(); }
+    void Injury_Remove() { logResult("Injury_Remove"); injuryRemove(); }
 
-    // The last step once the level's tasks are done: the dress-up finale
-    // over the finished scene (isDressup set, z 1000, no tag).
-    void story_come();
+    void BurnColorSet() override;
+    void BurnRND() override;
+    void Change_Wall_Paint() override;
 
-    engine::WeakPtr<SettingPanel> settingPanel;
-    // The stand-in's button for story_come (the finished level's cue).
-    engine::WeakPtr<engine::Sprite> finaleButton;
+    PaintedSurface surface{6};
+    int sleepId = 0;
+    int dryingSteps = 0;
+    float wetAlpha = 1.0f;
+    bool dryingLock = false;
+    bool blowerSound = true;
+    engine::WeakPtr<engine::Sprite> bag, tear, tray, bucket, water, splash, drop, bucketTarget;
+    engine::WeakPtr<engine::Sprite> dryerInUse, nozzle, hairTarget, needleInUse, needleTip, tearTarget, patternInUse;
+    engine::WeakPtr<engine::ParticleSystem> air;
+
+protected:
+    void unlockTouch() override;
+    bool sceneBegan(engine::Point p) override;
+    void pickTool(int tool) override;
+    void levelMoved() override;
+    void levelEnded() override;
+    void beforeToolsOut() override;
+    void afterToolsOut() override;
 };

@@ -33,7 +33,7 @@ struct MudPatch {
     bool scaling;
     Point corner;  // test rect 50 x 50, wash rect 100 x 100
     Point burst;
-    int arrow;     // index of its arrow (arrows in the order of their places)
+    int arrow;  // index of its arrow (arrows in the order of their places)
 };
 const MudPatch kMud[4] = {
     {"Body", {10, 16}, true, {150, 287}, {267, 287}, 0},
@@ -261,14 +261,20 @@ void HorseLevel::hoofMoved() {
     dropTool();
     icon->setPosition(designPoint(540, 110));
     icon->setAnchorPoint({0.01f, 0.01f});
-    icon->runAction(Repeat::create(Sequence::create(RotateTo::create(0.2f, 50), RotateTo::create(0.2f, 0), nullptr), 2));
-    if (Sprite* bg = background()) bg->runAction(Repeat::create(SoundAction::create("hammer_phase1.mp3", 0.34f), 2));
+    icon->runAction(
+        Repeat::create(Sequence::create(RotateTo::create(0.2f, 50), RotateTo::create(0.2f, 0), nullptr), 2));
+    if (Sprite* bg = background())
+        bg->runAction(Repeat::create(SoundAction::create("hammer_phase1.mp3", 0.34f), 2));
     hoofPending_ = true;
-    scheduleOnce("Tool3_Layer_Create", [this](float) {
-        hoofPending_ = false;
-        layers_.Tool3_Layer_Create();
-    }, 2.0f);
-    icon->runAction(Sequence::create(DelayTime::create(2.8f), CallFunc::create([this] { Hummer_Anchor_Point_Change(); }),
+    scheduleOnce(
+        "Tool3_Layer_Create",
+        [this](float) {
+            hoofPending_ = false;
+            layers_.Tool3_Layer_Create();
+        },
+        2.0f);
+    icon->runAction(Sequence::create(DelayTime::create(2.8f),
+                                     CallFunc::create([this] { Hummer_Anchor_Point_Change(); }),
                                      Place::create(homePoint()), nullptr));
     if (Sprite* b = boardButton()) b->runAction(DelayTime::create(3.0f));
     if (horseValues_.hoofRelock > 0) lockTouch(horseValues_.hoofRelock);
@@ -305,7 +311,9 @@ void HorseLevel::showerMoved() {
         Sprite* patch = mud_[k].get();
         if (!patch || patch->getOpacity() == 0) continue;
         if (hit->boundingBox().intersectsRect(designRect(kMud[k].corner.x, kMud[k].corner.y, 50, 50))) {
-            if (!isScheduled("Opacity_Down")) schedule("Opacity_Down", [this](float) { Opacity_Down(); }, 0);
+            if (!isScheduled("Opacity_Down"))
+                schedule(
+                    "Opacity_Down", [this](float) { Opacity_Down(); }, 0);
         }
     }
     showerDone();
@@ -317,11 +325,13 @@ void HorseLevel::Opacity_Down() {
     for (int k = 0; k < 4; ++k) {
         Sprite* patch = mud_[k].get();
         if (!patch || patch->getOpacity() == 0) continue;
-        if (!hit->boundingBox().intersectsRect(designRect(kMud[k].corner.x, kMud[k].corner.y, 100, 100))) continue;
+        if (!hit->boundingBox().intersectsRect(designRect(kMud[k].corner.x, kMud[k].corner.y, 100, 100)))
+            continue;
         const int opacity = (patch->getOpacity() - 5) & 0xFF;
         patch->setOpacity(opacity);
         if (opacity > 15) continue;
-        if (ParticleSetup* p = particles()) p->ResetParticle(false, designPoint(kMud[k].burst.x, kMud[k].burst.y), 0);
+        if (ParticleSetup* p = particles())
+            p->ResetParticle(false, designPoint(kMud[k].burst.x, kMud[k].burst.y), 0);
         patch->setOpacity(0);
         if (Sprite* arrow = mudArrows_[kMud[k].arrow].get()) {
             arrow->stopAllActions();

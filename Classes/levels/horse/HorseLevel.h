@@ -30,7 +30,7 @@ struct HorseValues {
     float dragLift = 70;                    // a dragged icon sits this far above the finger
     float releaseLock = 0.4f;               // tools 0 and 2 released away from their targets
     float showerReleaseLock = 0.45f;
-    float hoofRelock = 0;                   // a second, no-op Set_touch request after the hoof drop
+    float hoofRelock = 0;  // a second, no-op Set_touch request after the hoof drop
     // Level 7: the shower's last patch also spins and sparkles when nothing is credited.
     bool showerDoubleCredit = false;
     HorseToolLayers::Values layers;
@@ -53,8 +53,8 @@ public:
     engine::Sprite* shower() const { return shower_.get(); }
     engine::Sprite* showerHitBox() const { return showerHit_.get(); }
     engine::Sprite* cutNail() const;
-    engine::Sprite* mud(int k) const;        // k 1..4
-    engine::Sprite* mudArrow(int k) const;   // k 1..4, in the order of their places
+    engine::Sprite* mud(int k) const;       // k 1..4
+    engine::Sprite* mudArrow(int k) const;  // k 1..4, in the order of their places
     HorseToolLayers& layers() { return layers_; }
     const HorseToolLayers& layers() const { return layers_; }
     unsigned showerSoundId() const { return showerSound_; }

@@ -28,12 +28,9 @@ const Point kChoicePlaces[4] = {{240, 695}, {530, 695}, {530, 375}, {240, 375}};
 
 // Necklace part places by colour (rows: part 0..5, columns: colour 1..4).
 const Point kBeadPlaces[6][4] = {
-    {{384, 500}, {384, 500}, {384, 500}, {384, 500}},
-    {{387, 375}, {384, 435}, {385, 411}, {383, 395}},
-    {{197, 576}, {163, 535}, {219, 549}, {187, 564}},
-    {{255, 499}, {239, 493}, {309, 472}, {266, 485}},
-    {{515, 501}, {529, 494}, {459, 471}, {501, 485}},
-    {{571, 576}, {605, 536}, {551, 550}, {580, 564}},
+    {{384, 500}, {384, 500}, {384, 500}, {384, 500}}, {{387, 375}, {384, 435}, {385, 411}, {383, 395}},
+    {{197, 576}, {163, 535}, {219, 549}, {187, 564}}, {{255, 499}, {239, 493}, {309, 472}, {266, 485}},
+    {{515, 501}, {529, 494}, {459, 471}, {501, 485}}, {{571, 576}, {605, 536}, {551, 550}, {580, 564}},
 };
 
 struct NailPlace {
@@ -42,8 +39,8 @@ struct NailPlace {
     bool mirrored;
 };
 const NailPlace kNails[8] = {
-    {{504, 672}, 0, false},  {{555, 603}, 7, false},   {{574, 517}, 18, false},  {{558, 431}, 30, false},
-    {{245, 671}, 0, true},   {{192, 603}, -7, true},   {{173, 518}, -18, true},  {{188, 432}, -30, true},
+    {{504, 672}, 0, false}, {{555, 603}, 7, false}, {{574, 517}, 18, false}, {{558, 431}, 30, false},
+    {{245, 671}, 0, true},  {{192, 603}, -7, true}, {{173, 518}, -18, true}, {{188, 432}, -30, true},
 };
 
 // Hoof tints of the four horseshoes.
@@ -113,7 +110,8 @@ void HorseToolLayers::buildNecklace(const Values& values) {
     sprite("P2_Pop_up.png", {384, 512}, false, layer);
     for (int k = 0; k < 4; ++k) {
         colourButtons_[k] = sprite("NeckLess_Back_Button.png", kChoicePlaces[k], false, layer);
-        colourPictures_[k] = sprite(numbered("P1_Ready_Neckless_%d.png", k + 1), kChoicePlaces[k], false, layer);
+        colourPictures_[k] =
+            sprite(numbered("P1_Ready_Neckless_%d.png", k + 1), kChoicePlaces[k], false, layer);
     }
     necklaceClose_ = sprite("P5_Poup_Close.png", {650, 890}, false, layer, 10);
     necklaceProgress_ = buildProgress(layer);
@@ -152,8 +150,7 @@ void HorseToolLayers::openLayer(Layer* layer, const char* voice) {
         if (fan->panelMenu) fan->panelMenu->setEnabled(false);
         if (values_.hideFan) fan->HideSettingPanel();
     }
-    if (Sprite* bg = scene_.background())
-        bg->runAction(SoundAction::create("PopUp Window Entry.mp3", 0.5f));
+    if (Sprite* bg = scene_.background()) bg->runAction(SoundAction::create("PopUp Window Entry.mp3", 0.5f));
     play(voice);
     layer->setPosition({0, 0});
     layer->runAction(EaseBackInOut::create(ScaleTo::create(0, 1, 1)));
@@ -210,7 +207,8 @@ void HorseToolLayers::Tool1_Layer_Create() {
     selectedBead = -1;
     ++necklaceOpenings_;
     if (Sprite* bg = scene_.background())
-        bg->runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("Tool entry.mp3", 0.2f), nullptr));
+        bg->runAction(
+            Sequence::create(DelayTime::create(0.5f), SoundAction::create("Tool entry.mp3", 0.2f), nullptr));
 }
 
 void HorseToolLayers::Tool1_Layer_Remove() {
@@ -300,21 +298,23 @@ void HorseToolLayers::Tool1_Click_on_BG_Items() {
     clearNecklaceItems();
     const int c = necklaceColour - 1;
     for (int i = 0; i <= 5; ++i) {
-        Sprite* part = sprite(numbered("P1_make_Neckless_%d_item_%d.png", necklaceColour, i), kBeadPlaces[i][c],
-                              i == 0, layer);
+        Sprite* part = sprite(numbered("P1_make_Neckless_%d_item_%d.png", necklaceColour, i),
+                              kBeadPlaces[i][c], i == 0, layer);
         part->setVisible(false);
         beads_[i] = part;
         if (i >= 1) targets[i] = kBeadPlaces[i][c];
     }
-    bead(1)->runAction(Sequence::create(DelayTime::create(0.3f),
-                                        EaseBackOut::create(MoveBy::create(0.3f, designPoint(0, -195))), nullptr));
+    bead(1)->runAction(Sequence::create(
+        DelayTime::create(0.3f), EaseBackOut::create(MoveBy::create(0.3f, designPoint(0, -195))), nullptr));
     for (int i = 2; i <= 5; ++i)
         bead(i)->runAction(Sequence::create(
-            DelayTime::create(0.3f), EaseBackOut::create(MoveBy::create(0.2f * static_cast<float>(i), designPoint(0, -220))),
+            DelayTime::create(0.3f),
+            EaseBackOut::create(MoveBy::create(0.2f * static_cast<float>(i), designPoint(0, -220))),
             nullptr));
     if (Sprite* bg = scene_.background())
         bg->runAction(Sequence::create(DelayTime::create(0.3f),
-                                       Repeat::create(SoundAction::create("Tool entry.mp3", 0.18f), 5), nullptr));
+                                       Repeat::create(SoundAction::create("Tool entry.mp3", 0.18f), 5),
+                                       nullptr));
     showProgress(necklaceProgress_, 0.8f);
 }
 
@@ -353,7 +353,8 @@ void HorseToolLayers::Tool3_Click_on_BG_Items() {
     showProgress(hoofProgress_, 1.0f);
     if (Sprite* bg = scene_.background())
         bg->runAction(Sequence::create(DelayTime::create(0.45f),
-                                       Repeat::create(SoundAction::create("Tool entry.mp3", 0.3f), 2), nullptr));
+                                       Repeat::create(SoundAction::create("Tool entry.mp3", 0.3f), 2),
+                                       nullptr));
 }
 
 // --- touches
@@ -466,11 +467,15 @@ void HorseToolLayers::necklaceFinished() {
     if (ParticleSetup* particles = scene_.particles())
         particles->ResetParticle(false, bead(0)->getPosition(), 1.5f);
     const unsigned opening = necklaceOpenings_;
-    scene_.scheduleOnce("Tool1_Layer_Remove", [this, opening](float) {
-        if (necklaceOpen && necklaceOpenings_ == opening) Tool1_Layer_Remove();
-    }, 1.7f);
+    scene_.scheduleOnce(
+        "Tool1_Layer_Remove",
+        [this, opening](float) {
+            if (necklaceOpen && necklaceOpenings_ == opening) Tool1_Layer_Remove();
+        },
+        1.7f);
     const int colour = necklaceColour;
-    scene_.scheduleOnce("NeckLess_Show", [this, colour](float) { scene_.NeckLess_Show(colour); }, 1.6f);
+    scene_.scheduleOnce(
+        "NeckLess_Show", [this, colour](float) { scene_.NeckLess_Show(colour); }, 1.6f);
     const bool credited = scene_.markDone(1);
     if (credited) {
         scene_.praise();
@@ -526,7 +531,8 @@ void HorseToolLayers::hoofMoved(Point p) {
         const Point t = targets[i];
         if (!loose || !loose->isVisible() || !hit->boundingBox().intersectsRect(designRect(t.x, t.y, 15, 15)))
             continue;
-        if (ParticleSetup* particles = scene_.particles()) particles->ResetParticle(false, designPoint(t.x, t.y), 0);
+        if (ParticleSetup* particles = scene_.particles())
+            particles->ResetParticle(false, designPoint(t.x, t.y), 0);
         log("Intersect Nail -> %d", i);
         loose->setVisible(false);
         if (Sprite* driven = drivenNail(i)) driven->setVisible(true);
@@ -534,7 +540,8 @@ void HorseToolLayers::hoofMoved(Point p) {
         if (ProgressTimer* bar = hoofBar()) bar->setPercentage(progress);
         if (Sprite* bg = scene_.background())
             bg->runAction(Repeat::create(SoundAction::create("hammer_phase1.mp3", 0.2f), 2));
-        h->runAction(Repeat::create(Sequence::create(RotateTo::create(0.1f, 50), RotateTo::create(0.1f, 0), nullptr), 2));
+        h->runAction(Repeat::create(
+            Sequence::create(RotateTo::create(0.1f, 50), RotateTo::create(0.1f, 0), nullptr), 2));
     }
     // Checked after every blow, so the eighth nail finishes in the same move.
     for (int i = 1; i <= 8; ++i)
@@ -545,12 +552,16 @@ void HorseToolLayers::hoofMoved(Point p) {
 void HorseToolLayers::hoofFinished() {
     Sprite* h = hammer();
     h->setOpacity(254);
-    h->runAction(Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.2f, designPoint(311, 407)), nullptr));
+    h->runAction(
+        Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.2f, designPoint(311, 407)), nullptr));
     scene_.lockTouch(2.0f);
     const unsigned opening = hoofOpenings_;
-    scene_.scheduleOnce("Tool3_Layer_Remove", [this, opening](float) {
-        if (hoofOpen && hoofOpenings_ == opening) Tool3_Layer_Remove();
-    }, 1.8f);
+    scene_.scheduleOnce(
+        "Tool3_Layer_Remove",
+        [this, opening](float) {
+            if (hoofOpen && hoofOpenings_ == opening) Tool3_Layer_Remove();
+        },
+        1.8f);
     if (scene_.markDone(3)) {
         scene_.praise();
         if (values_.hoofCreditSpins) {
@@ -559,7 +570,8 @@ void HorseToolLayers::hoofFinished() {
         }
     }
     log("which_hoof_select => %d", choice);
-    scene_.scheduleOnce("Tool_Completion_Particle", [this](float) { scene_.Tool_Completion_Particle(); }, 2.5f);
+    scene_.scheduleOnce(
+        "Tool_Completion_Particle", [this](float) { scene_.Tool_Completion_Particle(); }, 2.5f);
     scene_.spinBoard(2.5f, 0.8f, 0.5f);
     scene_.sparkleAfter(2.5f);
     const int* c = kHoofColours[hoofChoice - 1];

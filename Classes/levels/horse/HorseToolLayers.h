@@ -85,7 +85,9 @@ public:
     // --- nodes (null until built)
     engine::Layer* necklaceLayer() const { return necklace_.get(); }
     engine::Layer* hoofLayer() const { return hoof_.get(); }
-    engine::Sprite* colourButton(int k) const { return k >= 1 && k <= 4 ? colourButtons_[k - 1].get() : nullptr; }
+    engine::Sprite* colourButton(int k) const {
+        return k >= 1 && k <= 4 ? colourButtons_[k - 1].get() : nullptr;
+    }
     engine::Sprite* hoofButton(int k) const { return k >= 1 && k <= 4 ? hoofButtons_[k - 1].get() : nullptr; }
     engine::Sprite* bead(int i) const { return i >= 0 && i <= 5 ? beads_[i].get() : nullptr; }
     engine::Sprite* looseNail(int i) const { return i >= 1 && i <= 8 ? looseNails_[i - 1].get() : nullptr; }

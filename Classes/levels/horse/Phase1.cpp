@@ -22,7 +22,6 @@
 
 using namespace engine;
 
-
 namespace {
 void play(const char* file) { Audio::instance().playEffect(file); }
 
@@ -42,8 +41,8 @@ HorseValues levelOne() {
     f.particleGlobal = &P1_Particle;
     f.boardGlobal = &P1_TB;
     f.endingGlobal = &P1_Ending_Stroy;
-    f.iconImages = {"P1_Tool_Panel_0.png", "P1_Tool_Panel_1.png", "P1_Tool_Panel_2.png", "P1_Tool_Panel_3.png",
-                    "P1_Tool_Panel_4.png"};
+    f.iconImages = {"P1_Tool_Panel_0.png", "P1_Tool_Panel_1.png", "P1_Tool_Panel_2.png",
+                    "P1_Tool_Panel_3.png", "P1_Tool_Panel_4.png"};
     // Only P1 keeps the tools dead under the board; the board and the back key clear both.
     f.boardGuard = &P1_Back_Touch_Manage;
     v.horseStart = "Sleeping_1";
@@ -57,8 +56,11 @@ struct GermBone {
     const char* bone;
     Point offset;
 };
-const GermBone kGerms[5] = {
-    {"Hair", {10, 30}}, {"bone9", {-10, 25}}, {"bone10", {-15, 15}}, {"bone11", {-10, 5}}, {"bone5", {-45, -30}}};
+const GermBone kGerms[5] = {{"Hair", {10, 30}},
+                            {"bone9", {-10, 25}},
+                            {"bone10", {-15, 15}},
+                            {"bone11", {-10, 5}},
+                            {"bone5", {-45, -30}}};
 
 float wobbleTime() { return 3.5f + 2.0f * static_cast<float>(random32() / 4294967295.0); }
 }  // namespace
@@ -140,6 +142,11 @@ bool Phase1::propBegan(Point p) {
     Sprite* h = horn();
     if (!h || !h->boundingBox().containsPoint(p)) return false;
     play("tap button_phase1.mp3");
+    if (h->getNumberOfRunningActions() > 0) {
+        // Taken while it slides in: its resting place is home, and the slide stops pulling it.
+        h->stopAllActions();
+        h->setPosition(designPoint(125, 492));
+    }
     hornHome_ = h->getPosition();
     hornInHand_ = true;
     if (HintAnimation* hint = this->hint()) hint->HideHint();
@@ -154,16 +161,20 @@ void Phase1::hornLands() {
 
     const float fx = designFactorX(), fy = designFactorY();
     h->setPosition(designPoint(360, 650));
-    auto* wiggle = Sequence::create(Spawn::create(ScaleTo::create(0.15f, fx * 1.15f, fy * 1.05f), RotateTo::create(0.15f, 0), nullptr),
-                                    Spawn::create(ScaleTo::create(0.15f, fx, fy), RotateTo::create(0.15f, 5), nullptr), nullptr);
+    auto* wiggle = Sequence::create(
+        Spawn::create(ScaleTo::create(0.15f, fx * 1.15f, fy * 1.05f), RotateTo::create(0.15f, 0), nullptr),
+        Spawn::create(ScaleTo::create(0.15f, fx, fy), RotateTo::create(0.15f, 5), nullptr), nullptr);
     h->runAction(Sequence::create(Repeat::create(wiggle, 7), MoveTo::create(0.4f, hornHome_), nullptr));
 
     if (Sprite* bg = background())
         bg->runAction(Sequence::create(Repeat::create(SoundAction::create("Horn_phase1.mp3", 1.2f), 2),
-                                       DelayTime::create(0.5f), SoundAction::create("Tool entry.mp3", 0.3f), nullptr));
-    runAction(Sequence::create(DelayTime::create(1.0f), SoundAction::create("Horse_Happy.mp3", 1.41f), nullptr));
+                                       DelayTime::create(0.5f), SoundAction::create("Tool entry.mp3", 0.3f),
+                                       nullptr));
+    runAction(
+        Sequence::create(DelayTime::create(1.0f), SoundAction::create("Horse_Happy.mp3", 1.41f), nullptr));
 
-    schedule("Horse_Animation", [this](float) { Horse_Animation(); }, 3.0f);
+    schedule(
+        "Horse_Animation", [this](float) { Horse_Animation(); }, 3.0f);
     if (Node* sleep = sleepSparkle_.get())
         sleep->runAction(Sequence::create(DelayTime::create(1.0f), Place::create(parkingPoint()), nullptr));
 
@@ -176,9 +187,11 @@ void Phase1::hornLands() {
     hornInHand_ = false;
     clearSelection();
 
-    scheduleOnce("Horse_Eye_Open", [this](float) { Horse_Eye_Open(); }, 1.5f);
+    scheduleOnce(
+        "Horse_Eye_Open", [this](float) { Horse_Eye_Open(); }, 1.5f);
     lockTouch(3.2f);
-    scheduleOnce("Panel_Object_Comes", [this](float) { Panel_Object_Comes(); }, 3.0f);
+    scheduleOnce(
+        "Panel_Object_Comes", [this](float) { Panel_Object_Comes(); }, 3.0f);
 
     if (Sprite* b = boardButton()) {
         b->setPosition(designPoint(values().boardButtonPlace.x, values().boardButtonPlace.y));
@@ -259,8 +272,8 @@ bool Phase1::ownToolMoved() {
         if (popup) {
             popup->setScale(0);
             addChild(popup, 100, PopupTag);
-            popup->runAction(
-                Sequence::create(DelayTime::create(0.5f), EaseBackOut::create(ScaleTo::create(0.3f, 1)), nullptr));
+            popup->runAction(Sequence::create(DelayTime::create(0.5f),
+                                              EaseBackOut::create(ScaleTo::create(0.3f, 1)), nullptr));
             isLiceOpen = true;
             P1_Back_Touch_Manage = true;
         }
@@ -290,7 +303,8 @@ void Phase1::eat() {
     soup(2)->runAction(Sequence::create(
         Spawn::create(MoveTo::create(0.3f, designPoint(630, 610)), ScaleTo::create(0.3f, u * 0.7f), nullptr),
         Spawn::create(MoveTo::create(0.3f, designPoint(620, 635)), ScaleTo::create(0.3f, u * 0.25f), nullptr),
-        Spawn::create(MoveTo::create(0.3f, designPoint(610, 660)), ScaleTo::create(0.3f, 0), nullptr), nullptr));
+        Spawn::create(MoveTo::create(0.3f, designPoint(610, 660)), ScaleTo::create(0.3f, 0), nullptr),
+        nullptr));
     play("sip_phase1.mp3");
     if (GameSkeleton* h = horse()) {
         h->setAnimation(1, "Eating_2_a2_D", false);
@@ -298,8 +312,10 @@ void Phase1::eat() {
         h->addAnimation(1, "Idle", false, 0);
     }
     if (ParticleSetup* p = particles()) p->ResetParticle(false, designPoint(625, 687), 0.7f);
-    soup(1)->runAction(Sequence::create(DelayTime::create(0.8f), MoveTo::create(0.2f, designPoint(80, 170)), nullptr));
-    soup(2)->runAction(Sequence::create(DelayTime::create(0.8f), MoveTo::create(0.2f, designPoint(80, 135)), nullptr));
+    soup(1)->runAction(
+        Sequence::create(DelayTime::create(0.8f), MoveTo::create(0.2f, designPoint(80, 170)), nullptr));
+    soup(2)->runAction(
+        Sequence::create(DelayTime::create(0.8f), MoveTo::create(0.2f, designPoint(80, 135)), nullptr));
     soup(3)->runAction(Sequence::create(DelayTime::create(0.8f), MoveTo::create(0.2f, designPoint(80, 170)),
                                         CallFunc::create([this] { Tool5_Show(); }), nullptr));
     lockTouch(2.0f);

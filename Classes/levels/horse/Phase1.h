@@ -24,7 +24,6 @@ class Common_Ending_Story;
 class ParticleSetup;
 class Treatment_Bord;
 
-
 class Phase1 : public GameLayer<Phase1, HorseLevel> {
 public:
     bool init() override;

@@ -55,7 +55,8 @@ bool Phase1_Tool_5::init() {
     GoogleAnalytics::sendScreen("morrowvale_Phase1_Tool_5");
     demoClass::VEYPromotion_ShowHomeScreenPopup(false);
     setKeypadEnabled(false);
-    scheduleOnce("keyPadTouch", [this](float) { keyPadTouch(); }, 3.0f);
+    scheduleOnce(
+        "keyPadTouch", [this](float) { keyPadTouch(); }, 3.0f);
     play("PopUp Window Entry.mp3");
     play("LET'S MAKE SOME FOOD FOR THE HORSE _phase1.mp3");
 
@@ -86,11 +87,13 @@ bool Phase1_Tool_5::init() {
               static_cast<int>(random32() % 3 + 7)};
     for (int k = 0; k < 3; ++k) {
         fruit(recipe[k])->setOpacity(255);
-        Sprite* p = sprite(numbered("P1_Tool5_Random_Fruite_%d.png", recipe[k]), kPictures[k], false, content, 10);
+        Sprite* p =
+            sprite(numbered("P1_Tool5_Random_Fruite_%d.png", recipe[k]), kPictures[k], false, content, 10);
         p->setScale(designFactorUniform() * 0.8f);
         pictures_[k] = p;
     }
-    for (int k = 0; k < 3; ++k) bowl_[k] = sprite(numbered("Bowl_part_%d.png", k + 1), {479, 279}, false, content, 11 + k);
+    for (int k = 0; k < 3; ++k)
+        bowl_[k] = sprite(numbered("Bowl_part_%d.png", k + 1), {479, 279}, false, content, 11 + k);
     ParticleSystem* smoke = ParticleSystem::create("fryingSmoke.plist");
     smoke->setPosition(designPoint(492, 329));
     smoke->setScale(designFactorUniform());
@@ -111,7 +114,8 @@ bool Phase1_Tool_5::init() {
         soups_[k] = s;
     }
     for (int k = 0; k < 3; ++k) {
-        Sprite* b = sprite(numbered("Fruite_Part_Particle_Texture_%d.png", k + 1), kBits[k], false, content, 11);
+        Sprite* b =
+            sprite(numbered("Fruite_Part_Particle_Texture_%d.png", k + 1), kBits[k], false, content, 11);
         b->setOpacity(0);
         bits_[k] = b;
     }
@@ -123,7 +127,8 @@ bool Phase1_Tool_5::init() {
     }
     const Point b = fruit(recipe[1])->getPosition();
     hint->OneWayHintAnimation(0.5f, b.x, b.y, 485, 285, -1, 1);
-    scheduleOnce("Set_touch", [this](float) { Set_touch(); }, 0.3f);
+    scheduleOnce(
+        "Set_touch", [this](float) { Set_touch(); }, 0.3f);
     return true;
 }
 
@@ -200,9 +205,10 @@ void Phase1_Tool_5::fruitMoved() {
         if (ParticleSetup* p = Pareticle1_T5.get()) p->ResetParticle(false, designPoint(480, 330), 0.8f);
         const Point home = homePoint;
         f->runAction(Sequence::create(
-            MoveTo::create(0.2f, designPoint(480, 500)), CallFunc::create([this, i] { Fruite_Part_Particle(i); }),
-            RotateTo::create(0.12f, 6), RotateTo::create(0.12f, -6), RotateTo::create(0.12f, 0),
-            DelayTime::create(1.0f), MoveTo::create(0.2f, home), CallFunc::create([this] { Reset_Move_Counter(); }),
+            MoveTo::create(0.2f, designPoint(480, 500)),
+            CallFunc::create([this, i] { Fruite_Part_Particle(i); }), RotateTo::create(0.12f, 6),
+            RotateTo::create(0.12f, -6), RotateTo::create(0.12f, 0), DelayTime::create(1.0f),
+            MoveTo::create(0.2f, home), CallFunc::create([this] { Reset_Move_Counter(); }),
             CallFunc::create([this] { Set_touch(); }), nullptr));
         for (int k = 0; k < 3; ++k) {
             if (recipe[k] != i) continue;
@@ -238,7 +244,8 @@ void Phase1_Tool_5::cookingReady() {
     for (int k = 1; k <= 3; ++k) EntryEffects::EntryAction(soup(k), 0.6f, 2.5f, FromLeft);
     if (Sprite* bg = backdrop_.get())
         bg->runAction(Sequence::create(DelayTime::create(2.3f),
-                                       Repeat::create(SoundAction::create("Tool entry.mp3", 0.2f), 2), nullptr));
+                                       Repeat::create(SoundAction::create("Tool entry.mp3", 0.2f), 2),
+                                       nullptr));
     for (int i = 1; i <= 9; ++i) {
         fruit(i)->setOpacity(252);
         content()->reorderChild(fruit(i), 3);
@@ -270,20 +277,23 @@ void Phase1_Tool_5::spoonMoved() {
          RotateTo::create(0.15f, 8), RotateTo::create(0.15f, -8), RotateTo::create(0.15f, 0),
          CallFunc::create([this] { Texture_Change(); }), DelayTime::create(0.2f),
          MoveTo::create(1.0f, designPoint(340, 660)), ZorderChangeAction::create(15),
-         Spawn::create(MoveTo::create(1.0f, designPoint(210, 500)), RotateTo::create(1.0f, -40),
-                       Sequence::create(DelayTime::create(0.3f), CallFunc::create([this] { Drops_Comes(); }), nullptr),
-                       nullptr),
+         Spawn::create(
+             MoveTo::create(1.0f, designPoint(210, 500)), RotateTo::create(1.0f, -40),
+             Sequence::create(DelayTime::create(0.3f), CallFunc::create([this] { Drops_Comes(); }), nullptr),
+             nullptr),
          DelayTime::create(1.6f), RotateTo::create(0.4f, 10),
          MoveTo::create(0.2f, Point(1000 * designFactorX(), startY))}));
     if (Sprite* bg = backdrop_.get())
-        bg->runAction(Sequence::create(DelayTime::create(1.2f), SoundAction::create("stir in_phase1.mp3", 1.7f), nullptr));
+        bg->runAction(Sequence::create(DelayTime::create(1.2f),
+                                       SoundAction::create("stir in_phase1.mp3", 1.7f), nullptr));
     for (int k = 1; k <= 3; ++k) fruitBit(k)->runAction(FadeOut::create(1.0f + static_cast<float>(k)));
 }
 
 void Phase1_Tool_5::Texture_Change() {
     if (Sprite* b = bowl_[1].get()) b->setDisplayFrameWithFile("Bowl_part_1_Animation_2.png");
     if (Sprite* s = spoon()) s->setDisplayFrameWithFile("P1_Tool5_Spoon_Fill.png");
-    scheduleOnce("Spoon_Texture_Change", [this](float) { Spoon_Texture_Change(); }, 2.5f);
+    scheduleOnce(
+        "Spoon_Texture_Change", [this](float) { Spoon_Texture_Change(); }, 2.5f);
 }
 
 void Phase1_Tool_5::Spoon_Texture_Change() {
@@ -298,12 +308,14 @@ void Phase1_Tool_5::Drops_Comes() {
                                                 MoveTo::create(0.2f, designPoint(places[k].x, places[k].y)),
                                                 DelayTime::create(0.5f), FadeOut::create(1.0f), nullptr));
     soup(2)->runAction(Sequence::create(DelayTime::create(1.8f), ScaleTo::create(0, designFactorUniform()),
-                                        DelayTime::create(2.6f), CallFunc::create([this] { Remove_Class(); }), nullptr));
-    scheduleOnce("Appreciation_Vocal_1", [this](float) { Appreciation_Vocal_1(); }, 3.0f);
-    content()->runAction(Sequence::create(
-        {DelayTime::create(0.6f), SoundAction::create("water drop_phase1.mp3", 0.43f), DelayTime::create(0.15f),
-         SoundAction::create("water drop_phase1.mp3", 0.43f), DelayTime::create(0.1f),
-         SoundAction::create("water drop_phase1.mp3", 0.43f)}));
+                                        DelayTime::create(2.6f), CallFunc::create([this] { Remove_Class(); }),
+                                        nullptr));
+    scheduleOnce(
+        "Appreciation_Vocal_1", [this](float) { Appreciation_Vocal_1(); }, 3.0f);
+    content()->runAction(
+        Sequence::create({DelayTime::create(0.6f), SoundAction::create("water drop_phase1.mp3", 0.43f),
+                          DelayTime::create(0.15f), SoundAction::create("water drop_phase1.mp3", 0.43f),
+                          DelayTime::create(0.1f), SoundAction::create("water drop_phase1.mp3", 0.43f)}));
 }
 
 void Phase1_Tool_5::Appreciation_Vocal_1() {

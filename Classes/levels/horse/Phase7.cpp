@@ -19,7 +19,6 @@
 
 using namespace engine;
 
-
 namespace {
 void play(const char* file) { Audio::instance().playEffect(file); }
 
@@ -40,8 +39,8 @@ HorseValues levelSeven() {
     f.endingGlobal = &P7_Ending_Stroy;
     f.settingsGlobal = &P7_Setting;
     f.hintGlobal = &P7_Indication;
-    f.iconImages = {"P1_Tool_Panel_0.png", "P1_Tool_Panel_1.png", "P1_Tool_Panel_2.png", "P7_Tool_Panel_3.png",
-                    "P7_Tool_Panel_4.png"};
+    f.iconImages = {"P1_Tool_Panel_0.png", "P1_Tool_Panel_1.png", "P1_Tool_Panel_2.png",
+                    "P7_Tool_Panel_3.png", "P7_Tool_Panel_4.png"};
     f.boardGuard = &P1_Back_Touch_Manage;
     f.backCloseSound = "Panel Entry.mp3";
     v.horseStart = "Sad";
@@ -165,7 +164,8 @@ bool Phase7::init() {
     treeArrows_[1] = makeArrow({520, 350}, this);
     for (int k = 0; k < 4; ++k) thornArrows_[k] = makeArrow(kThorns[k].arrow, this);
 
-    schedule("Horse_Animation", [this](float) { Horse_Animation(); }, 3.0f);
+    schedule(
+        "Horse_Animation", [this](float) { Horse_Animation(); }, 3.0f);
     finishOpening();
     return true;
 }
@@ -305,7 +305,8 @@ void Phase7::Plate_Intersect() {
     play("P7_put in plate.mp3");
     tweezers()->setDisplayFrameWithFile("P7_T4_Twizzer_1.png");
     if (Sprite* p = plate())
-        p->runAction(Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.2f, designPoint(-275, 220)), nullptr));
+        p->runAction(
+            Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.2f, designPoint(-275, 220)), nullptr));
     if (Sprite* t = thorn(lastThorn)) t->setOpacity(254);
     for (int k = 1; k <= 4; ++k)
         if (!thorn(k) || thorn(k)->getOpacity() != 254) return;
@@ -360,13 +361,14 @@ void Phase7::cut(int pair) {
     auto* snips = Sequence::create(MoveTo::create(0.45f, designPoint(p.path[0].x, p.path[0].y)),
                                    MoveTo::create(0.45f, designPoint(p.path[1].x, p.path[1].y)),
                                    MoveTo::create(0.45f, designPoint(p.path[2].x, p.path[2].y)), nullptr);
-    scissors()->runAction(Sequence::create(Repeat::create(snips, 2), MoveTo::create(0.25f, designPoint(80, 170)),
-                                           DelayTime::create(0.2f),
-                                           CallFunc::create([this] { Scssior_Move_Position(); }), nullptr));
+    scissors()->runAction(Sequence::create(
+        Repeat::create(snips, 2), MoveTo::create(0.25f, designPoint(80, 170)), DelayTime::create(0.2f),
+        CallFunc::create([this] { Scssior_Move_Position(); }), nullptr));
     if (SettingPanel* fan = settings()) fan->ShowSettingPanel();
     for (auto& a : treeArrows_)
         if (Sprite* arrow = a.get()) arrow->setVisible(false);
-    if (Sprite* bg = background()) bg->runAction(Repeat::create(SoundAction::create("P7_scissor cut.mp3", 0.5f), 6));
+    if (Sprite* bg = background())
+        bg->runAction(Repeat::create(SoundAction::create("P7_scissor cut.mp3", 0.5f), 6));
     if (Sprite* arrow = treeArrow(pair)) {
         arrow->stopAllActions();
         arrow->setPosition(parkingPoint());
@@ -379,11 +381,12 @@ void Phase7::cut(int pair) {
         if (!t) continue;
         t->runAction(Sequence::create(
             DelayTime::create(p.sink[j]),
-            Spawn::create(ScaleTo::create(1.5f, 0), MoveTo::create(1.2f, Point(t->getPositionX(), -300 * designFactorY())),
-                          nullptr),
+            Spawn::create(ScaleTo::create(1.5f, 0),
+                          MoveTo::create(1.2f, Point(t->getPositionX(), -300 * designFactorY())), nullptr),
             nullptr));
     }
-    scheduleOnce("Animation_Scssior", [this](float) { Animation_Scssior(); }, 0.1f);
+    scheduleOnce(
+        "Animation_Scssior", [this](float) { Animation_Scssior(); }, 0.1f);
 }
 
 void Phase7::Leave_Particle_Call(Point designAt) {
@@ -394,7 +397,8 @@ void Phase7::Leave_Particle_Call(Point designAt) {
 }
 
 void Phase7::Animation_Scssior() {
-    Animation* frames = Animation::createWithFiles({"Animation_Scssior_1.png", "Animation_Scssior_2.png"}, 0.25f);
+    Animation* frames =
+        Animation::createWithFiles({"Animation_Scssior_1.png", "Animation_Scssior_2.png"}, 0.25f);
     if (Sprite* s = scissors()) s->runAction(Repeat::create(Animate::create(frames), 6));
 }
 

@@ -21,7 +21,6 @@ class ParticleSetup;
 class SettingPanel;
 class Treatment_Bord;
 
-
 class Phase7 : public GameLayer<Phase7, HorseLevel> {
 public:
     bool init() override;
@@ -39,7 +38,9 @@ public:
     engine::Sprite* thorn(int k) const { return k >= 1 && k <= 4 ? thorns_[k - 1].get() : nullptr; }
     engine::Sprite* thornArrow(int k) const { return k >= 1 && k <= 4 ? thornArrows_[k - 1].get() : nullptr; }
     engine::Sprite* tree(int k) const { return k >= 1 && k <= 4 ? trees_[k - 1].get() : nullptr; }
-    engine::Sprite* treeArrow(int pair) const { return pair >= 0 && pair <= 1 ? treeArrows_[pair].get() : nullptr; }
+    engine::Sprite* treeArrow(int pair) const {
+        return pair >= 0 && pair <= 1 ? treeArrows_[pair].get() : nullptr;
+    }
     engine::Sprite* tweezers() const { return tweezers_.get(); }
     engine::Sprite* tipBox() const { return tipBox_.get(); }
     engine::Sprite* plate() const { return plate_.get(); }
@@ -47,7 +48,7 @@ public:
     engine::Sprite* scissors() const { return scissors_.get(); }
 
     bool thornHeld = false;
-    int lastThorn = 0;  // the thorn taken last (1..4), never cleared
+    int lastThorn = 0;              // the thorn taken last (1..4), never cleared
     std::array<bool, 2> pairCut{};  // set when the pair's cut begins
 
 protected:

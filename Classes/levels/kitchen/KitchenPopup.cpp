@@ -148,13 +148,13 @@ void KitchenPopup::readTouch(const std::vector<Touch*>& touches) {
     touchPoint = convertToNodeSpace(Director::getInstance()->convertToGL(touches.front()->getLocationInView()));
 }
 
-void KitchenPopup::pickUp(Node* item, int value) {
+void KitchenPopup::pickUp(Node* item, int value, bool hideHint) {
     if (!item) return;
     play("P5_tap button.mp3");
     selectedItem_ = value;
     homePoint_ = item->getPosition();
     held_ = item;
-    if (HintAnimation* h = hint()) h->HideHint();
+    if (HintAnimation* h = hint(); h && hideHint) h->HideHint();
 }
 
 void KitchenPopup::clearSelection() {
@@ -176,6 +176,8 @@ void KitchenPopup::ccTouchesMoved(const std::vector<Touch*>& touches) {
     const Rect target = dropTarget();
     if (target.size.width <= 0 && target.size.height <= 0) return;
     if (!boxIn(this, item).intersectsRect(toScreen(target))) return;
+    droppedItem_ = selectedItem_;
+    dropped_ = held_;
     clearSelection();
     dropped();
 }
@@ -265,6 +267,7 @@ void KitchenPopup::Progress_Process() {
         unschedule("Progress_Process");
         progressDone();
     }
+    progressStep();
     progressCounter_ += 2;
     if (ProgressTimer* bar = progressBar()) bar->setPercentage(static_cast<float>(progressCounter_));
 }

@@ -135,7 +135,9 @@ protected:
     // An item menu of the pop-up, parked at the hand-over.
     void addItemMenu(engine::Menu* menu);
 
-    void pickUp(engine::Node* item, int value);
+    // hideHint false: the hand keeps running until the drop (the burger's salads).
+    void pickUp(engine::Node* item, int value, bool hideHint = true);
+    void setHomePoint(engine::Point p) { homePoint_ = p; }
     engine::Node* heldItem() const { return held_.get(); }
     void clearSelection();
     virtual engine::Rect dropTarget() const { return {}; }
@@ -143,6 +145,9 @@ protected:
     virtual int dragZ() const { return values_.dragZ; }
     virtual int restZ() const { return values_.restZ; }
     virtual void dropped() {}
+    // What the drop that runs dropped() had in the hand.
+    int droppedItem() const { return droppedItem_; }
+    engine::Node* droppedNode() const { return dropped_.get(); }
 
     void showHint(float delay, const std::array<engine::Point, 3>& starts, engine::Point to);
 
@@ -152,6 +157,8 @@ protected:
     void slideProgressIn(float duration, float delay);
     void startProgress();
     virtual void progressDone() {}
+    // Every tick after the done test and before the counter grows.
+    virtual void progressStep() {}
 
     static engine::Point parkingPoint() { return {10000, 10000}; }
 
@@ -167,8 +174,9 @@ private:
     engine::WeakPtr<engine::Sprite> progressPanel_, progressCover_;
     engine::WeakPtr<engine::ProgressTimer> progressBar_;
     engine::WeakPtr<Phase5_Common_Decoration_Screen> screen_;
-    engine::WeakPtr<engine::Node> held_;
+    engine::WeakPtr<engine::Node> held_, dropped_;
     int selectedItem_ = 0;
+    int droppedItem_ = 0;
     engine::Point homePoint_;
     int progressCounter_ = 0;
     bool handedOver_ = false;

@@ -32,6 +32,7 @@ Node::~Node() {
     }
     for (Node* c : children_) {
         c->parent_ = nullptr;
+        ++transformEpoch_;
         c->release();
     }
 }
@@ -63,6 +64,7 @@ void Node::addChild(Node* child, int z, int tag) {
     child->tag_ = tag;
     insertChild(child, z);
     child->parent_ = this;
+    ++transformEpoch_;
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -97,6 +99,7 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     if (it != children_.end()) {
         children_.erase(it);
         child->parent_ = nullptr;
+        ++transformEpoch_;
         child->release();
     }
 }
@@ -140,10 +143,16 @@ bool Node::hasDescendant(const Node* maybe) const {
     return false;
 }
 
-AffineTransform Node::nodeToParentTransform() const {
-    float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
-    float cs = std::cos(rad), sn = std::sin(rad);
-    AffineTransform t;
+void Node::updateTransform() const {
+    transformDirty_ = false;
+    // Most nodes are not turned: the sine and cosine of 0 are exact.
+    float cs = 1, sn = 0;
+    if (rotation_ != 0) {
+        float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
+    AffineTransform& t = localTransform_;
     t.a = scaleX_ * cs;
     t.b = -scaleX_ * sn;
     t.c = scaleY_ * sn;
@@ -152,13 +161,13 @@ AffineTransform Node::nodeToParentTransform() const {
     Point pos = ignoreAnchor_ ? position_ + ap : position_;
     t.tx = pos.x - (t.a * ap.x + t.c * ap.y);
     t.ty = pos.y - (t.b * ap.x + t.d * ap.y);
-    return t;
 }
 
 AffineTransform Node::nodeToWorldTransform() const {
-    AffineTransform t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = t.then(p->nodeToParentTransform());
-    return t;
+    if (worldEpoch_ == transformEpoch_) return worldTransform_;
+    worldTransform_ = parent_ ? nodeToParentTransform().then(parent_->nodeToWorldTransform()) : nodeToParentTransform();
+    worldEpoch_ = transformEpoch_;
+    return worldTransform_;
 }
 
 AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }

@@ -226,10 +226,135 @@ void EventTimeline::addEvent(Event e) {
 
 Animation::Animation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines,
                      std::unique_ptr<EventTimeline> events, float duration)
-    : name_(std::move(name)), timelines_(std::move(timelines)), events_(std::move(events)), duration_(duration) {}
+    : name_(std::move(name)), events_(std::move(events)), duration_(duration) {
+    for (auto& t : timelines) {
+        if (auto* r = dynamic_cast<const RotateTimeline*>(t.get())) {
+            flatten(*r, kRotate, r->bone_);
+        } else if (auto* v = dynamic_cast<const BoneVectorTimeline*>(t.get())) {
+            BoneKind kind = v->kind_ == BoneVectorTimeline::Kind::Translate ? kTranslate
+                            : v->kind_ == BoneVectorTimeline::Kind::Scale   ? kScale
+                                                                            : kShear;
+            flatten(*v, kind, v->bone_);
+        } else {
+            timelines_.push_back(std::move(t));
+        }
+    }
+}
 
-void Animation::apply(Skeleton& skeleton, float time, bool loop) const {
+void Animation::flatten(const CurveTimeline& t, BoneKind kind, int bone) {
+    BoneTrack track{bone, static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(t.frameCount_),
+                    static_cast<uint32_t>(boneTimelines_++), true};
+    const std::size_t stride = static_cast<std::size_t>(t.stride_);
+    for (std::size_t i = 0; i < t.frameCount_; ++i) {
+        const float* f = t.frames_.data() + i * stride;
+        Key k{};
+        k.time = f[0];
+        k.value[0] = f[1];
+        k.value[1] = stride > 2 ? f[2] : 0;
+        uint32_t c = t.curves_.kind_[i];
+        k.curve = c < Curves::kBezier ? c : Curves::kBezier;
+        if (c >= Curves::kBezier)
+            std::copy_n(t.curves_.samples_.data() + static_cast<std::size_t>(c - Curves::kBezier) * Curves::kSamples * 2,
+                        Curves::kSamples * 2, k.samples);
+        if (i > 0 && !(k.time >= keys_.back().time)) track.sorted = false;
+        keys_.push_back(k);
+    }
+    bones_[kind].push_back(track);
+}
+
+namespace {
+
+// The same mix as Curves::percent, from the samples beside the key.
+inline float keyPercent(uint32_t curve, const float* s, float p) {
+    p = clamp01(p);
+    if (curve == 0) return p;
+    if (curve == 1) return 0;
+    float px = 0, py = 0;
+    for (int i = 0; i < Curves::kSamples; ++i) {
+        float x = s[i * 2], y = s[i * 2 + 1];
+        if (x >= p) {
+            float span = x - px;
+            return span > 0 ? py + (y - py) * (p - px) / span : y;
+        }
+        px = x;
+        py = y;
+    }
+    return py;
+}
+
+}  // namespace
+
+template <Animation::BoneKind kKind>
+void Animation::applyBones(Skeleton& skeleton, float time, AnimationCursor* cursor) const {
+    auto& bones = skeleton.bones();
+    for (const BoneTrack& track : bones_[kKind]) {
+        const Key* k = keys_.data() + track.firstKey;
+        const uint32_t n = track.keyCount;
+        if (n == 0 || !(time >= k[0].time)) continue;
+        float v0, v1;
+        const Key& last = k[n - 1];
+        if (time >= last.time) {
+            v0 = last.value[0];
+            v1 = last.value[1];
+        } else {
+            // Key i with time_i <= time < time_i+1: where the last lookup
+            // ended, or the one after it, or else a binary search.
+            uint32_t i;
+            uint32_t* hint = cursor && track.sorted ? &(*cursor)[track.cursor] : nullptr;
+            uint32_t h = hint ? *hint : 0;
+            if (hint && h + 1 < n && k[h].time <= time && time < k[h + 1].time) {
+                i = h;
+            } else if (hint && h + 2 < n && k[h + 1].time <= time && time < k[h + 2].time) {
+                i = h + 1;
+            } else {
+                uint32_t lo = 0, hi = n - 1;
+                while (hi - lo > 1) {
+                    uint32_t mid = (lo + hi) / 2;
+                    if (k[mid].time <= time) lo = mid;
+                    else hi = mid;
+                }
+                i = lo;
+            }
+            if (hint) *hint = i;
+            const Key& f0 = k[i];
+            const Key& f1 = k[i + 1];
+            float span = f1.time - f0.time;
+            float pct = keyPercent(f0.curve, f0.samples, span > 0 ? (time - f0.time) / span : 1);
+            if constexpr (kKind == kRotate) {
+                v0 = f0.value[0] + wrapDegrees(f1.value[0] - f0.value[0]) * pct;
+                v1 = 0;
+            } else {
+                v0 = f0.value[0] + (f1.value[0] - f0.value[0]) * pct;
+                v1 = f0.value[1] + (f1.value[1] - f0.value[1]) * pct;
+            }
+        }
+        Bone& bone = bones[static_cast<std::size_t>(track.bone)];
+        const BoneData& s = bone.data();
+        if constexpr (kKind == kRotate) {
+            bone.rotation = s.rotation + v0;
+            (void)v1;
+        } else if constexpr (kKind == kTranslate) {
+            bone.x = s.x + v0;
+            bone.y = s.y + v1;
+        } else if constexpr (kKind == kScale) {
+            bone.scaleX = s.scaleX * v0;
+            bone.scaleY = s.scaleY * v1;
+        } else {
+            bone.shearX = s.shearX + v0;
+            bone.shearY = s.shearY + v1;
+        }
+    }
+}
+
+void Animation::apply(Skeleton& skeleton, float time, bool loop, AnimationCursor* cursor) const {
     if (loop && duration_ > 0) time = std::fmod(time, duration_);
+    if (cursor && cursor->size() != boneTimelines_) cursor = nullptr;
+    // Bone timelines write only their bone's local pose, which no other
+    // timeline reads, so they may go first.
+    applyBones<kRotate>(skeleton, time, cursor);
+    applyBones<kTranslate>(skeleton, time, cursor);
+    applyBones<kScale>(skeleton, time, cursor);
+    applyBones<kShear>(skeleton, time, cursor);
     for (const auto& t : timelines_) t->apply(skeleton, time);
 }
 

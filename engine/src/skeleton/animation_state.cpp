@@ -40,6 +40,7 @@ std::unique_ptr<TrackEntry>& AnimationState::slotFor(int track) {
 std::unique_ptr<TrackEntry> AnimationState::newEntry(int track, const Animation* animation, bool loop) {
     auto e = std::make_unique<TrackEntry>();
     e->animation_ = animation;
+    if (animation) e->cursor_ = animation->newCursor();
     e->track_ = track;
     e->loop_ = loop;
     return e;
@@ -209,7 +210,7 @@ void AnimationState::apply(Skeleton& skeleton) const {
     for (const auto& slot : tracks_) {
         const TrackEntry* e = slot.get();
         if (!e || e->time_ < 0) continue;
-        e->animation_->apply(skeleton, e->time_, e->loop_);
+        e->animation_->apply(skeleton, e->time_, e->loop_, &e->cursor_);
     }
 }
 

@@ -128,7 +128,8 @@ class HoofColourTest : public LayersTest, public ::testing::WithParamInterface<H
 TEST_P(HoofColourTest, TheChosenHorseshoeTintsTheHooves) {
     const HoofCase& c = GetParam();
     level1Tools();
-    for (const char* slot : {"Hoof_1", "Hoof_2", "Hoof_3", "Hoof_4"}) EXPECT_EQ(slotAlpha(slot), 0.0f) << slot;
+    for (const char* slot : {"Hoof_1", "Hoof_2", "Hoof_3", "Hoof_4"})
+        EXPECT_EQ(slotAlpha(slot), 0.0f) << slot;
     hooves(c.horseshoe);
     for (const char* slot : {"Hoof_1", "Hoof_2", "Hoof_3", "Hoof_4"}) {
         const engine::skeleton::Slot* s = scene()->horse()->findSlot(slot);
@@ -155,11 +156,13 @@ TEST_F(LayersTest, ASecondNecklaceChangesTheColourAndCreditsNothing) {
     EXPECT_EQ(spinsBefore, 0u);
     necklace(3);
     EXPECT_EQ(praises(), 1u);
-    EXPECT_EQ(level->boardButton()->getNumberOfRunningActions(), 0u) << "level 7 spins nothing the second time";
+    EXPECT_EQ(level->boardButton()->getNumberOfRunningActions(), 0u)
+        << "level 7 spins nothing the second time";
     // The old beads are gone: six parts of the new colour in the layer.
     int parts = 0;
     for (const engine::Node* c : layers().necklaceLayer()->getChildren())
-        if (auto* s = dynamic_cast<const engine::Sprite*>(c); s && s->getFileName().rfind("P1_make_Neckless_", 0) == 0)
+        if (auto* s = dynamic_cast<const engine::Sprite*>(c);
+            s && s->getFileName().rfind("P1_make_Neckless_", 0) == 0)
             ++parts;
     EXPECT_EQ(parts, 6);
     runFor(2.0);

@@ -68,8 +68,12 @@ TEST_F(Level1Test, HornWakesTheHorseOnItsTimeline) {
     EXPECT_FALSE(level->isTouchEnabled());
     ASSERT_EQ(audio().callsOf("playEffect", "Horn_phase1.mp3").size(), 1u);
     const double landed = audio().callsOf("playEffect", "Horn_phase1.mp3")[0].t - 1.0 / 60;
-    EXPECT_TRUE(runUntil([&] { return level->horse()->getCurrent(1) &&
-                                      level->horse()->getCurrent(1)->getAnimationName() == "Sleeping_2"; }, 2));
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return level->horse()->getCurrent(1) &&
+                   level->horse()->getCurrent(1)->getAnimationName() == "Sleeping_2";
+        },
+        2));
     EXPECT_NEAR(now() - landed, 1.5, kSlack);
     EXPECT_TRUE(runUntil([&] { return plays("Panel Entry.mp3") == 1; }, 2));
     EXPECT_NEAR(now() - landed, 3.0, kSlack);
@@ -87,6 +91,19 @@ TEST_F(Level1Test, HornWakesTheHorseOnItsTimeline) {
     EXPECT_EQ(onScreen(level->boardButton()), Point(715, 60));
     EXPECT_EQ(plays("Horn_phase1.mp3"), 2u);
     EXPECT_EQ(plays("Horse_Happy.mp3"), 1u);
+}
+
+TEST_F(Level1Test, AHornTakenWhileItSlidesInGoesHomeToItsPlace) {
+    Phase1* level = level1();
+    runFor(1.3);
+    ASSERT_GT(level->horn()->getNumberOfRunningActions(), 0u);
+    touchDown(middleOf(level->horn()));
+    ASSERT_TRUE(level->hornInHand());
+    touchMove({300, 300});
+    runFor(0.5);
+    EXPECT_EQ(level->horn()->getPosition(), Point(310, 330)) << "in the finger, not pulled by the slide";
+    touchUp({300, 300});
+    EXPECT_EQ(onScreen(level->horn()), Point(125, 492));
 }
 
 TEST_F(Level1Test, BoardSetsOnlyTheLevelOneGuard) {

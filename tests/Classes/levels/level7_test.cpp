@@ -257,11 +257,28 @@ class Level7OrderTest : public Level7Test, public ::testing::WithParamInterface<
 protected:
     void play(int task) {
         switch (task) {
-            case Necklace: necklace(1); runFor(3.0); break;
-            case Shower: shower({1, 2, 3, 4}); runFor(1.0); break;
-            case Hooves: hooves(4); runFor(3.0); break;
-            case Thorns: thorns({1, 2, 3, 4}); runFor(2.5); break;
-            case Cuts: cut(0); runFor(4.0); cut(1); runFor(4.0); break;
+            case Necklace:
+                necklace(1);
+                runFor(3.0);
+                break;
+            case Shower:
+                shower({1, 2, 3, 4});
+                runFor(1.0);
+                break;
+            case Hooves:
+                hooves(4);
+                runFor(3.0);
+                break;
+            case Thorns:
+                thorns({1, 2, 3, 4});
+                runFor(2.5);
+                break;
+            case Cuts:
+                cut(0);
+                runFor(4.0);
+                cut(1);
+                runFor(4.0);
+                break;
         }
     }
 };

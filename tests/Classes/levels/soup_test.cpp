@@ -47,7 +47,8 @@ TEST_F(SoupTest, RecipesTakeOneFruitFromEachRow) {
         EXPECT_TRUE(r[0] >= 1 && r[0] <= 3 && r[1] >= 4 && r[1] <= 6 && r[2] >= 7 && r[2] <= 9) << seed;
         for (int i = 1; i <= 9; ++i) {
             const bool inRecipe = i == r[0] || i == r[1] || i == r[2];
-            EXPECT_EQ(soup->fruit(i)->getOpacity(), inRecipe ? 255 : 253) << "seed " << seed << " fruit " << i;
+            EXPECT_EQ(soup->fruit(i)->getOpacity(), inRecipe ? 255 : 253)
+                << "seed " << seed << " fruit " << i;
         }
         seen.insert(r);
     }
@@ -111,7 +112,8 @@ TEST_F(SoupTest, StirTimelineHandsTheSoupToTheScene) {
     EXPECT_EQ(onScreen(level->soup(1)), Point(80, 170));
     EXPECT_EQ(onScreen(level->soup(2)), Point(80, 135));
     EXPECT_TRUE(level->settings()->panelMenu->isEnabled());
-    EXPECT_NEAR(level->hint()->hintHand->getPositionX(), 80 + 50, 1) << "the hand from the panel to the mouth";
+    EXPECT_NEAR(level->hint()->hintHand->getPositionX(), 80 + 50, 1)
+        << "the hand from the panel to the mouth";
     runFor(0.55);
     EXPECT_EQ(popup<Phase1_Tool_5>(), nullptr);
 

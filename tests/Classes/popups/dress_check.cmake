@@ -251,9 +251,9 @@ else()
   if(NOT tag EQUAL -1 OR NOT z EQUAL 1000)
     fail("the dress-up is at z ${z} with tag ${tag}; expected z 1000 and no tag")
   endif()
-  # Level 3's look; no shoe pop-up was played, so no shoes.
-  expect_princess(Phase_3/Dress_Up WEARS Dress/dress_2 Hair/Hair_2 Crown/Crown_13
-                  BARE Dress/dress_1 Shoes/Shose_R/Shose_R_19 Crown/Crown_15)
+  # Level 3's look, with the shoes its shoe pop-up left (choice 1: pair 19).
+  expect_princess(Phase_3/Dress_Up WEARS Dress/dress_2 Hair/Hair_2 Crown/Crown_13 Shoes/Shose_R/Shose_R_19
+                  BARE Dress/dress_1 Crown/Crown_15)
 
   open(03-dressed)
   expect_choices(5 2 3 2 3 4 1 2)

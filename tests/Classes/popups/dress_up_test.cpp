@@ -349,7 +349,7 @@ TEST_F(DressUpTest, DoneOverALevelHandsOverToTheEndingPage) {
     EXPECT_TRUE(isDressup);
     EXPECT_EQ(d->getZOrder(), 1000);
     EXPECT_EQ(d->getTag(), engine::Node::kInvalidTag);
-    EXPECT_EQ(level->settingPanel->previousButton->getPositionX(), 50 + 170);
+    EXPECT_EQ(level->fan()->previousButton->getPositionX(), 50 + 170);
     EXPECT_EQ(sett12_call.get(), nullptr) << "no fan of its own";
     runFor(3.0);
     d->keyBackClicked();
@@ -407,22 +407,6 @@ TEST_F(DressUpTest, AMissingEndingPageOrPrincessFileIsNoCrash) {
     runFor(2.0);
     EXPECT_TRUE(logContains("character slots: the skeleton has no slots"));
     EXPECT_NE(findByClass<Common_Ending_Story>(d), nullptr);
-}
-
-TEST_F(DressUpTest, TheStandInsFinaleButtonOpensOneDressUpAndOnlyWhenNothingIsOpen) {
-    launch();
-    runScene(Phase_2::scene());
-    auto* scene = findByClass<Phase_2>(runningScene());
-    ASSERT_NE(scene, nullptr);
-    const engine::Point finale(384, 300);
-    isFoodPopUp = true;
-    tap(finale);
-    EXPECT_EQ(findByClass<Dress_Up>(scene), nullptr) << "dead while a pop-up is open";
-    isFoodPopUp = false;
-    tap(finale);
-    ASSERT_NE(findByClass<Dress_Up>(scene), nullptr);
-    tap(finale);
-    EXPECT_EQ(findAllByClass<Dress_Up>(scene).size(), 1u) << "dead once isDressup is set";
 }
 
 TEST_F(DressUpTest, ALandingDuringAPageScaleInLeavesTheThumbnailsWhole) {

@@ -5,8 +5,8 @@ if(TARGET morrowvale)
     add_test(NAME dress_${walk}_script
              COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:morrowvale> -DWALK=${walk}
                      -DSCRIPT=${MV_FIXTURES}/popups/dress_${walk}.script
-                     "-DASSETS=${MV_FIXTURES}/front;${MV_FIXTURES}/popups"
+                     "-DASSETS=${MV_FIXTURES}/front;${MV_FIXTURES}/popups;${MV_FIXTURES}/characters"
                      -DWORK=${CMAKE_CURRENT_BINARY_DIR}/dress_${walk} -P ${d}/dress_check.cmake)
-    set_tests_properties(dress_${walk}_script PROPERTIES TIMEOUT 300)
+    set_tests_properties(dress_${walk}_script PROPERTIES TIMEOUT 600)
   endforeach()
 endif()

@@ -14,8 +14,10 @@ if(TARGET morrowvale)
   # can be touched, it reaches the map and the levels within these events.
   add_test(NAME platform_desktop_monkey_game
            COMMAND morrowvale --monkey 2000 --seed 11 --writable ${MONKEY_DIR}/game --assets ${MONKEY_DIR}/no-assets)
+  # Every headless frame is drawn to its end, as in a window, so on a busy
+  # machine under the sanitizers these take a few minutes.
   set_tests_properties(platform_desktop_monkey_empty_scene platform_desktop_monkey_game PROPERTIES
-                       FIXTURES_REQUIRED monkey_folders TIMEOUT 300)
+                       FIXTURES_REQUIRED monkey_folders TIMEOUT 400)
 
   # A short monkey started inside every level, the studio and the dress-up
   # room, so that its checks see their code (the README says how to run a

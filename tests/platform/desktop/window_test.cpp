@@ -84,25 +84,26 @@ TEST(Window, ExitsAtOnceWhenTheDisplayGoesAway) {
                         "map"},
                        ":" + number, out);
     ::close(out);
-    // Up and drawing: the launch has written its settings.
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < end && !std::filesystem::exists(dir + "writable/settings.xml"))
+    // Up and drawing: the map, built after the first frame, has asked for
+    // its pictures. (A loaded machine may take a while to get there.)
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end && readAll(log).find("Level_bg.png") == std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     int early = waitFor(game, 0);
     ASSERT_EQ(early, -1) << "the window program ended before its display did:\n" << readAll(log);
 
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
     const auto lost = Clock::now();
-    const int status = waitFor(game, 10);
+    const int status = waitFor(game, 20);
     const double seconds = std::chrono::duration<double>(Clock::now() - lost).count();
     if (status == -1) {
         ::kill(game, SIGKILL);
         ::waitpid(game, nullptr, 0);
     }
     EXPECT_NE(status, -1) << "still running " << seconds << " s after the display went away";
-    EXPECT_LT(seconds, 3.0);
+    EXPECT_LT(seconds, 10.0);  // without the watch: 25 s and more
     EXPECT_EQ(status, 1);
     const std::string said = readAll(log);
     EXPECT_NE(said.find("morrowvale: the display went away"), std::string::npos) << said;

@@ -46,7 +46,10 @@ public:
     virtual const char* className() const;
 
     // --- geometry
-    virtual void setPosition(Point p) { position_ = p; }
+    virtual void setPosition(Point p) {
+        position_ = p;
+        transformChanged();
+    }
     void setPosition(float x, float y) { setPosition(Point(x, y)); }
     const Point& getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
@@ -54,27 +57,48 @@ public:
     void setPositionX(float x) { setPosition(Point(x, position_.y)); }
     void setPositionY(float y) { setPosition(Point(position_.x, y)); }
 
-    virtual void setAnchorPoint(Point a) { anchor_ = a; }
+    virtual void setAnchorPoint(Point a) {
+        anchor_ = a;
+        transformChanged();
+    }
     const Point& getAnchorPoint() const { return anchor_; }
     Point getAnchorPointInPoints() const {
         return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
     }
-    void ignoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void ignoreAnchorPointForPosition(bool ignore) {
+        ignoreAnchor_ = ignore;
+        transformChanged();
+    }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
-    virtual void setContentSize(Size s) { contentSize_ = s; }
+    virtual void setContentSize(Size s) {
+        contentSize_ = s;
+        transformChanged();
+    }
     const Size& getContentSize() const { return contentSize_; }
 
-    virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
+    virtual void setScale(float s) {
+        scaleX_ = scaleY_ = s;
+        transformChanged();
+    }
     void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
-    virtual void setScaleX(float s) { scaleX_ = s; }
-    virtual void setScaleY(float s) { scaleY_ = s; }
+    virtual void setScaleX(float s) {
+        scaleX_ = s;
+        transformChanged();
+    }
+    virtual void setScaleY(float s) {
+        scaleY_ = s;
+        transformChanged();
+    }
     // The x scale (the uniform scale when both are equal).
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
 
-    virtual void setRotation(float degrees) { rotation_ = degrees; }
+    virtual void setRotation(float degrees) {
+        rotation_ = degrees;
+        transformChanged();
+    }
     float getRotation() const { return rotation_; }
 
     virtual void setVisible(bool v) { visible_ = v; }
@@ -117,7 +141,14 @@ public:
     bool hasDescendant(const Node* maybeDescendant) const;
 
     // --- transforms
-    AffineTransform nodeToParentTransform() const;
+    // Kept from one call to the next until a setter of position, anchor,
+    // content size, scale or rotation changes it. The world transform is
+    // kept too, until any node's geometry or parent changes: read many times
+    // in a frame, it is worked out once.
+    const AffineTransform& nodeToParentTransform() const {
+        if (transformDirty_) updateTransform();
+        return localTransform_;
+    }
     AffineTransform parentToNodeTransform() const { return nodeToParentTransform().inverse(); }
     // Through every ancestor, the root's own transform included.
     AffineTransform nodeToWorldTransform() const;
@@ -179,6 +210,9 @@ public:
     Node();
 
 protected:
+    // Geometry: a subclass writing these directly (in its constructor or
+    // init, before any transform is read) leaves the cached transform to
+    // its first use; later changes go through the setters.
     Point position_;
     Point anchor_;
     Size contentSize_;
@@ -197,6 +231,17 @@ protected:
     std::vector<Node*> children_;
 
 private:
+    void updateTransform() const;
+    void transformChanged() {
+        transformDirty_ = true;
+        ++transformEpoch_;
+    }
+    mutable AffineTransform localTransform_;
+    mutable bool transformDirty_ = true;
+    // The world transform as of geometry change number worldEpoch_.
+    mutable AffineTransform worldTransform_;
+    mutable unsigned long long worldEpoch_ = 0;
+    static inline unsigned long long transformEpoch_ = 1;
     void insertChild(Node* child, int z);
     void detachChild(std::size_t index, bool cleanup);
 };

@@ -46,6 +46,7 @@ public:
     bool isStepped(std::size_t frame) const { return kind_[frame] == kStepped; }
 
 private:
+    friend class Animation;
     static constexpr uint32_t kLinear = 0, kStepped = 1, kBezier = 2;  // kBezier + n: sample block n
     std::vector<uint32_t> kind_;
     std::vector<float> samples_;
@@ -73,6 +74,7 @@ protected:
     // Like sample, for angles: takes the short way round between keys.
     bool sampleAngle(float time, float& out) const;
 
+    friend class Animation;
     std::size_t frameCount_;
     int stride_;
     std::vector<float> frames_;
@@ -85,6 +87,7 @@ public:
     void apply(Skeleton& skeleton, float time) const override;
 
 private:
+    friend class Animation;
     int bone_;
 };
 
@@ -96,6 +99,7 @@ public:
     void apply(Skeleton& skeleton, float time) const override;
 
 private:
+    friend class Animation;
     int bone_;
     Kind kind_;
 };
@@ -185,6 +189,10 @@ private:
     std::vector<Event> events_;
 };
 
+// Where each bone timeline of an animation last found its key: time moves
+// a frame at a time, so the next lookup starts there. One per playing entry.
+using AnimationCursor = std::vector<uint32_t>;
+
 class Animation {
 public:
     Animation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines,
@@ -194,13 +202,40 @@ public:
     const std::string& name() const { return name_; }
     float getDuration() const { return duration_; }
     const EventTimeline* eventTimeline() const { return events_.get(); }
-    std::size_t timelineCount() const { return timelines_.size(); }
+    std::size_t timelineCount() const { return boneTimelines_ + timelines_.size(); }
 
     // Writes the pose at `time` (wrapped into the animation when looping).
-    void apply(Skeleton& skeleton, float time, bool loop) const;
+    // A cursor (from newCursor()) makes the key lookups of a playing
+    // animation cheap; the pose is the same with or without it.
+    void apply(Skeleton& skeleton, float time, bool loop, AnimationCursor* cursor = nullptr) const;
+    AnimationCursor newCursor() const { return AnimationCursor(boneTimelines_, 0); }
 
 private:
+    // The bone timelines, the bulk of most animations, are kept flat: by
+    // kind, with every key's values and curve samples side by side.
+    enum BoneKind { kRotate, kTranslate, kScale, kShear, kBoneKinds };
+    struct Key {
+        float time;
+        float value[2];
+        uint32_t curve;  // kLinear, kStepped or kBezier, as in Curves
+        float samples[Curves::kSamples * 2];
+    };
+    struct BoneTrack {
+        int bone;
+        uint32_t firstKey;
+        uint32_t keyCount;
+        uint32_t cursor;  // its place in an AnimationCursor
+        bool sorted;      // key times ascending: the cursor may be trusted
+    };
+    void flatten(const CurveTimeline& t, BoneKind kind, int bone);
+    template <BoneKind kKind>
+    void applyBones(Skeleton& skeleton, float time, AnimationCursor* cursor) const;
+
     std::string name_;
+    std::vector<Key> keys_;
+    std::vector<BoneTrack> bones_[kBoneKinds];
+    std::size_t boneTimelines_ = 0;
+    // The rest, applied in the order they were read.
     std::vector<std::unique_ptr<Timeline>> timelines_;
     std::unique_ptr<EventTimeline> events_;
     float duration_;

@@ -63,6 +63,7 @@ private:
     float time_ = 0;
     float lastTime_ = -1;
     float timeScale_ = 1;
+    mutable AnimationCursor cursor_;
     std::unique_ptr<TrackEntry> next_;
 };
 

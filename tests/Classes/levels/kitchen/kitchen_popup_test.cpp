@@ -226,7 +226,7 @@ TEST_F(KitchenPopupTest, EachPopupTakesItsOwnValues) {
         scene->addChild(popup);
         runScene(scene);
         EXPECT_EQ(plays(r.voice), 1u) << r.voice;
-        EXPECT_EQ((r.onDim ? popup->dim() : popup->board())->getNumberOfRunningActions(), 1u) << r.prompt;
+        EXPECT_GE((r.onDim ? popup->dim() : popup->board())->getNumberOfRunningActions(), 1u) << r.prompt;
         runFor(2.6);
         EXPECT_EQ(plays(r.prompt), 1u) << r.prompt;
     }

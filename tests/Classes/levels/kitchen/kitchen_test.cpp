@@ -285,13 +285,13 @@ TEST_F(KitchenTest, LeavingDuringTheJumpOpensNothingAndLeavesNoGuard) {
     EXPECT_EQ(SettingPanel::blockingGuard(), nullptr) << "the next fan answers";
 }
 
-TEST_F(KitchenTest, LeavingWithAPopupOpenThroughTheFanClearsTheGuards) {
+TEST_F(KitchenTest, LeavingByAnotherPathWithAPopupOpenClearsTheGuards) {
     openKitchen();
     runFor(3.0);
     dragButton(1, 1);
     runFor(0.6);
     ASSERT_NE(popup(), nullptr);
-    // The fan waits while a pop-up is open; the ending story leaves the same way.
+    // The fan waits while a pop-up is open; here the ending story takes the kitchen away.
     EXPECT_STREQ(SettingPanel::blockingGuard(), "isPopupOpen");
     Common_Ending_Story* ending = Common_Ending_Story::create();
     kitchen()->addChild(ending, 100);
@@ -325,7 +325,7 @@ TEST_F(KitchenTest, EachVisitTakesOnlyItsFoodAndTheFifthEndsTheLevel) {
         const std::size_t praised = praises();
         dragFood(want, kZones[want].zone, kZones[want].finger);
         EXPECT_EQ(k->barValue(), 20 * visit);
-        EXPECT_EQ(k->barFill()->getPercentage(), 20.0f * visit);
+        EXPECT_EQ(k->barFill()->getPercentage(), static_cast<float>(20 * visit));
         EXPECT_EQ(praises(), praised + 1);
         EXPECT_FALSE(k->isTouchEnabled());
         EXPECT_EQ(k->hitArea(Phase5::foodOfCode(want) - 1)->getPosition(), Point(10000, 10000));
@@ -362,4 +362,29 @@ TEST_F(KitchenTest, CustomerBQueuesItsArrivalAnimations) {
     runFor(1.2);
     EXPECT_EQ(b->getPosition(), Point(500, -50));
     EXPECT_EQ(k->customer(0)->getPosition(), Point(1500, 50)) << "A has left";
+}
+
+TEST_F(KitchenTest, ChoicesOutOfRangeGiveTheBarePlateAndNoDecoration) {
+    Phase5* k = openKitchen();
+    runFor(1.5);
+    finish(2, 12, true, 11, 0);
+    EXPECT_EQ(imageOf(k->foodPlate(2)), "P5_Juice_Ready_0.png");
+    EXPECT_FALSE(k->foodNapkin(2)->isVisible());
+    EXPECT_FALSE(k->foodStraw(2)->isVisible());
+    Which_Number_Item_isProcessing = 9;
+    P5_Item_Complete_Or_Not[9] = true;
+    step();
+    EXPECT_TRUE(P5_Item_Complete_Or_Not[9]) << "no food 9 is looked at";
+}
+
+TEST_F(KitchenTest, ACustomerServedBeforeItArrivedStillLeaves) {
+    Phase5* k = openKitchen();
+    runFor(1.5);
+    finishAll();
+    runFor(2.0 + 0.55);  // visit 1 has begun; A is still walking in
+    dragFood(5, kZones[5].zone, kZones[5].finger);
+    EXPECT_EQ(k->barValue(), 20);
+    runFor(2.0);
+    EXPECT_EQ(k->customer(0)->getPosition(), Point(1500, 50)) << "not left standing at the counter";
+    EXPECT_EQ(k->bubble()->getScale(), 0.0f);
 }
