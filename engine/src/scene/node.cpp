@@ -49,15 +49,15 @@ void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_
 
 void Node::addChild(Node* child, int z, int tag) {
     if (!child) {
-        log("addChild: null child ignored");
+        logError("addChild: null child ignored");
         return;
     }
     if (child->parent_) {
-        log("addChild: node already has a parent; ignored");
+        logError("addChild: node already has a parent; ignored");
         return;
     }
     if (child == this || child->hasDescendant(this)) {
-        log("addChild: a node cannot be its own descendant; ignored");
+        logError("addChild: a node cannot be its own descendant; ignored");
         return;
     }
     child->retain();
@@ -222,7 +222,7 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) {
-        log("runAction: null action ignored");
+        logError("runAction: null action ignored");
         return nullptr;
     }
     actions().addAction(action, this, !running_);
