@@ -16,7 +16,8 @@
 namespace {
 const char* kAtlas =
     "\np.png\nsize: 64,64\nfilter: Linear,Linear\nbody\n  xy: 0, 0\n  size: 16, 16\n"
-    "arm\n  rotate: true\n  xy: 16, 0\n  size: 16, 8\n  orig: 20, 10\n  offset: 2, 1\ncape\n  xy: 0, 32\n  size: 32, 32\n";
+    "arm\n  rotate: true\n  xy: 16, 0\n  size: 16, 8\n  orig: 20, 10\n  offset: 2, 1\ncape\n  xy: 0, 32\n  "
+    "size: 32, 32\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Skeleton sk(*sd);
     AnimationState state(*sd);
     state.setListener([&](const AnimationStateEvent& e) {
-        if (e.type == AnimationEventType::Complete && e.trackIndex == 0) state.addAnimation(1, e.entry->getAnimation(), false, 0);
+        if (e.type == AnimationEventType::Complete && e.trackIndex == 0)
+            state.addAnimation(1, e.entry->getAnimation(), false, 0);
     });
     int track = 0;
     for (const auto& a : sd->animations) {
@@ -59,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& skin : sd->skins) {
         skin->forEach([&](int slot, const std::string&, const Attachment& a) {
-            if (a.type() == AttachmentType::Region || static_cast<std::size_t>(slot) >= sk.slots().size()) return;
+            if (a.type() == AttachmentType::Region || static_cast<std::size_t>(slot) >= sk.slots().size())
+                return;
             const auto& va = static_cast<const VertexAttachment&>(a);
             world.resize(static_cast<std::size_t>(va.vertexCount) * 2);
             va.computeWorldVertices(sk.slots()[static_cast<std::size_t>(slot)], sk.bones(), world.data());

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the game and the tests need.
+# Installs the Debian 12 packages the build, the game and the tests need,
+# and the tools CI checks with (clang and libFuzzer for the fuzz targets,
+# clang-format, clang-tidy).
 # Skips apt entirely when everything is already there.
 set -euo pipefail
 PKGS=(
@@ -10,6 +12,7 @@ PKGS=(
   libsdl2-dev libsdl2-mixer-dev libx11-dev
   openjdk-17-jdk-headless
   xvfb xauth
+  clang libclang-rt-14-dev clang-format clang-tidy
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -95,7 +95,7 @@ void FirstStory_View::buildSprites() {
     sceneLayer->addChild(titleCard);
 
     titleLabel = Label::create(VeyMultiLanguageString("SOME TIME AGO"), StoryFontName, 75);
-    titleLabel->setColor(Color3B(255, 0, 0));
+    titleLabel->setColor(Color3B{255, 0, 0});
     const Size card = titleCard->getContentSize();
     titleLabel->setPosition(card.width / 2, card.height / 2);
     titleCard->addChild(titleLabel);

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/base/log.h"
 #include "engine/director/director.h"
@@ -32,6 +34,11 @@ bool makeParent(const std::string& path) {
 
 long framesFor(double seconds) { return std::lround(seconds * 60.0); }
 
+bool ciRun() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string_view(ci) == "true";
+}
+
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(const RunOptions& options) : shots_(options.shots) {
@@ -40,8 +47,14 @@ HeadlessRunner::HeadlessRunner(const RunOptions& options) : shots_(options.shots
     // user set stands.
     ::setenv("LP_NUM_THREADS", "0", 0);
     renderer_ = engine::Renderer::createHeadless(768, 1024);
-    if (!renderer_)
+    if (!renderer_) {
         engine::log("%s", "headless: no GL context, nothing is drawn; screenshots are unavailable");
+        // Said on stderr whatever the log does: a run asked for pictures gets none.
+        std::fprintf(stderr,
+                     "morrowvale: WARNING: no GL context (EGL): nothing is drawn and no screenshot "
+                     "can be written%s\n",
+                     ciRun() ? "; under CI=true every screenshot asked for fails the run" : "");
+    }
     session_ = std::make_unique<GameSession>(sessionConfig(options, 1), nullptr);
     session_->start();
     frame();
@@ -131,7 +144,12 @@ bool HeadlessRunner::shot(const std::string& path) {
     engine::Renderer* r = engine::Renderer::current();
     if (!r) {
         engine::log("shot: '%s' not written: screenshots are unavailable with no GL context", path.c_str());
-        return true;
+        std::fprintf(stderr, "morrowvale: WARNING: screenshot '%s' NOT written: no GL context\n",
+                     path.c_str());
+        // In CI the machine has EGL: a picture that cannot be taken is a failure there.
+        if (!ciRun()) return true;
+        ++failures_;
+        return false;
     }
     // Draws the scene as it stands, without advancing anything.
     r->beginFrame();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/base/type_name.h"
 #include "engine/scene/node.h"
 
@@ -15,8 +16,6 @@ void Action::startWithTarget(Node* target) {
     target_ = target;
 }
 
-void Action::setTarget(Node* t) { target_ = t; }
-
 void Action::stop() { target_.reset(); }
 
 void Action::step(float) {}
@@ -25,6 +24,8 @@ void Action::update(float) {}
 
 bool ActionInterval::initWithDuration(float d) {
     // A negative or NaN duration would never end sensibly: treat it as instant.
+    if (!(d >= 0))
+        logError("%s: duration %g is not a time; runs as instant", className(), static_cast<double>(d));
     duration_ = d > 0 ? d : 0;
     elapsed_ = 0;
     stepped_ = false;

@@ -103,11 +103,11 @@ ActionManager::~ActionManager() {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) {
-        log("ActionManager::addAction: null action or target ignored");
+        logError("ActionManager::addAction: null action or target ignored");
         return;
     }
     if (impl_->isAttached(action)) {
-        log("ActionManager::addAction: action is already running; ignored");
+        logError("ActionManager::addAction: action is already running; ignored");
         return;
     }
     action->retain();

@@ -36,7 +36,7 @@ void Animation::addSpriteFrameWithFileName(const std::string& fileName, float de
 
 void Animation::addSpriteFrameWithTexture(Texture2D* texture, const Rect& rect, float delayUnits) {
     if (!texture) {
-        log("Animation: null texture frame ignored");
+        logError("Animation: null texture frame ignored");
         return;
     }
     Frame f;
@@ -54,7 +54,7 @@ float Animation::getTotalDelayUnits() const {
 
 Animate* Animate::create(Animation* animation) {
     if (!animation) {
-        log("Animate::create: null animation");
+        logError("Animate::create: null animation");
         return nullptr;
     }
     return createWith<Animate>(animation);
@@ -76,7 +76,7 @@ bool Animate::init(Animation* animation) {
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     sprite_ = dynamic_cast<Sprite*>(target);
-    if (target && !sprite_) log("Animate: the target is not a sprite; nothing is shown");
+    if (target && !sprite_) logError("Animate: the target is not a sprite; nothing is shown");
     nextFrame_ = 0;
     executedLoops_ = 0;
     shown_ = -1;

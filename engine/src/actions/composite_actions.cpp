@@ -18,7 +18,7 @@ std::vector<FiniteTimeAction*> untilNull(std::initializer_list<FiniteTimeAction*
             continue;
         }
         if (ended) {
-            log("%s: an action after a null ends the list; dropped", who);
+            logError("%s: an action after a null ends the list; dropped", who);
             break;
         }
         out.push_back(a);
@@ -270,7 +270,7 @@ Spawn* Spawn::reverse() const {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) {
-        log("Repeat::create: null action");
+        logError("Repeat::create: null action");
         return nullptr;
     }
     return createWith<Repeat>(action, times);
@@ -362,7 +362,7 @@ Repeat* Repeat::reverse() const {
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     if (!action) {
-        log("RepeatForever::create: null action");
+        logError("RepeatForever::create: null action");
         return nullptr;
     }
     return createWith<RepeatForever>(action);

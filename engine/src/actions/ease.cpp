@@ -157,7 +157,7 @@ ActionEase* make(ActionInterval* inner, float param) {
 
 ActionEase* ActionEase::create(ActionInterval* inner, EaseCurve curve, float param) {
     if (!inner) {
-        log("ActionEase::create: null inner action");
+        logError("ActionEase::create: null inner action");
         return nullptr;
     }
     // The named type of the curve, so that clones and reverses keep it.

@@ -89,15 +89,15 @@ void Director::sceneConstructed(Scene* scene) {
 
 bool Director::acceptChange(Scene* scene, const char* what) {
     if (!scene) {
-        log("Director: %s with no scene ignored", what);
+        logError("Director: %s with no scene ignored", what);
         return false;
     }
     if (impl_->pending != ChangeKind::None) {
-        log("Director: %s ignored, a scene change is already pending", what);
+        logError("Director: %s ignored, a scene change is already pending", what);
         return false;
     }
     if (isInTransition()) {
-        log("Director: %s ignored during a transition", what);
+        logError("Director: %s ignored during a transition", what);
         return false;
     }
     return true;
@@ -133,11 +133,11 @@ void Director::pushScene(Scene* scene) {
 
 void Director::popScene() {
     if (impl_->pending != ChangeKind::None) {
-        log("Director: popScene ignored, a scene change is already pending");
+        logError("Director: popScene ignored, a scene change is already pending");
         return;
     }
     if (impl_->stack.size() < 2) {
-        log("Director: popScene with no scene beneath ignored");
+        logError("Director: popScene with no scene beneath ignored");
         return;
     }
     impl_->pending = ChangeKind::Pop;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <pugixml.hpp>
 #include <system_error>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/store/file_utils.h"
@@ -260,7 +261,7 @@ struct Parser {
             if (!haveKey) return fail(std::string("<") + child.name() + "> in <dict> without a <key>");
             PlistValue item;
             if (!value(child, depth + 1, item)) return false;
-            entries.emplace_back(std::move(key), std::move(item));
+            entries.emplace_back(std::exchange(key, {}), std::move(item));
             haveKey = false;
         }
         if (haveKey) return fail("<key> '" + key + "' has no value");

@@ -32,6 +32,7 @@ Node::~Node() {
     }
     for (Node* c : children_) {
         c->parent_ = nullptr;
+        ++transformEpoch_;
         c->release();
     }
 }
@@ -48,21 +49,22 @@ void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_
 
 void Node::addChild(Node* child, int z, int tag) {
     if (!child) {
-        log("addChild: null child ignored");
+        logError("addChild: null child ignored");
         return;
     }
     if (child->parent_) {
-        log("addChild: node already has a parent; ignored");
+        logError("addChild: node already has a parent; ignored");
         return;
     }
     if (child == this || child->hasDescendant(this)) {
-        log("addChild: a node cannot be its own descendant; ignored");
+        logError("addChild: a node cannot be its own descendant; ignored");
         return;
     }
     child->retain();
     child->tag_ = tag;
     insertChild(child, z);
     child->parent_ = this;
+    ++transformEpoch_;
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -97,6 +99,7 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     if (it != children_.end()) {
         children_.erase(it);
         child->parent_ = nullptr;
+        ++transformEpoch_;
         child->release();
     }
 }
@@ -161,9 +164,10 @@ void Node::updateTransform() const {
 }
 
 AffineTransform Node::nodeToWorldTransform() const {
-    AffineTransform t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = t.then(p->nodeToParentTransform());
-    return t;
+    if (worldEpoch_ == transformEpoch_) return worldTransform_;
+    worldTransform_ = parent_ ? nodeToParentTransform().then(parent_->nodeToWorldTransform()) : nodeToParentTransform();
+    worldEpoch_ = transformEpoch_;
+    return worldTransform_;
 }
 
 AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
@@ -218,7 +222,7 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) {
-        log("runAction: null action ignored");
+        logError("runAction: null action ignored");
         return nullptr;
     }
     actions().addAction(action, this, !running_);

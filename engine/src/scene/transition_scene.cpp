@@ -9,7 +9,7 @@ namespace engine {
 bool TransitionScene::initWithDuration(float seconds, Scene* incoming) {
     if (!Scene::init() || !incoming) return false;
     if (incoming == Director::getInstance()->getRunningScene() || incoming->isRunning()) {
-        log("TransitionScene: the incoming scene is already running; transition refused");
+        logError("TransitionScene: the incoming scene is already running; transition refused");
         return false;
     }
     duration_ = seconds;

@@ -69,7 +69,7 @@ class KitWalkthroughTest : public KitLayersTest {
 protected:
     void press(int tag) {
         auto* item = demo->fan->panelMenu->getChildByTag(tag);
-        tap(item->convertToWorldSpaceAR(Point(0, 0)));
+        tapNode(item);
     }
     KitDemoLevel* demo = nullptr;
 };

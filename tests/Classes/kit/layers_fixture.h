@@ -27,13 +27,6 @@ protected:
         host().clear();
     }
 
-    // Plays of one effect file, as the times they started.
-    std::vector<double> playTimes(const std::string& file) const {
-        std::vector<double> out;
-        for (const auto& c : audio().callsOf("playEffect", file)) out.push_back(c.t);
-        return out;
-    }
-
     // A picture of one colour in the writable folder, found by name like an asset.
     void writePicture(const std::string& name, unsigned w, unsigned h, uint32_t rgba) const {
         engine::Image image(w, h, rgba);

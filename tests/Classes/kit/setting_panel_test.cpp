@@ -12,6 +12,7 @@
 #include "kit/RoundFadeTransition.h"
 #include "kit/SettingPanel.h"
 #include "layers_fixture.h"
+#include "support/gl.h"
 
 using engine::MenuItemImage;
 using engine::Point;
@@ -35,7 +36,7 @@ protected:
     MenuItemImage* item(int tag) const {
         return dynamic_cast<MenuItemImage*>(panel->panelMenu->getChildByTag(tag));
     }
-    void press(int tag) { tap(item(tag)->convertToWorldSpaceAR(Point(0, 0))); }
+    void press(int tag) { tapNode(item(tag)); }
     void openFan() {
         press(SettingPanel::GearTag);
         runFor(2.05);
@@ -402,7 +403,7 @@ TEST_F(PanelTest, FailedSaveIsLoggedAndTheHostIsNotCalled) {
 
 TEST_F(PanelTest, ScreenshotShowsTheLayerAtScaleOneWithoutTheFan) {
     auto renderer = engine::Renderer::createHeadless(768, 1024);
-    if (!renderer) GTEST_SKIP() << "no EGL context on this machine";
+    if (!renderer) MV_SKIP_WITHOUT_GL();
     writePicture("backdrop.png", 768, 1024, 0x3060c0ff);
     auto* backdrop = engine::Sprite::create("backdrop.png");
     backdrop->setPosition(384, 512);

@@ -9,10 +9,10 @@
 
 #include "kit/GameSkeleton.h"
 #include "kit/SkeletonCache.h"
-#include "kit_skeleton_fixture.h"
 #include "shell/GameApp.h"
 #include "support/engine/engine_fixture.h"
 #include "support/game/game_fixture.h"
+#include "support/skeleton/skeleton_fixture.h"
 
 using namespace engine;
 
@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         TextureCache::getInstance().removeAllTextures();
-        ASSERT_TRUE(kit_fixture::writeSkeleton(writablePath()));
-        ASSERT_TRUE(kit_fixture::writeSkeleton(writablePath(), "other"));
+        ASSERT_TRUE(skeleton_fixture::writeSkeleton(writablePath(), "kit"));
+        ASSERT_TRUE(skeleton_fixture::writeSkeleton(writablePath(), "other"));
         // As at every launch: the first construction then starts a fresh table.
         resetSkeletonCacheBookkeeping();
         scene = Scene::create();
@@ -122,8 +122,8 @@ TEST_F(SkeletonCacheTest, StoredKeysDoNotStandInForParsedData) {
 }
 
 TEST_F(SkeletonCacheTest, AFailedParseIsNotCachedNorRepeatedUntilTheFileChanges) {
-    kit_fixture::writeFile(writablePath() + "broken.json", "{ not json");
-    kit_fixture::writeFile(writablePath() + "broken.atlas", kit_fixture::kAtlas);
+    skeleton_fixture::writeFile(writablePath() + "broken.json", "{ not json");
+    skeleton_fixture::writeFile(writablePath() + "broken.atlas", skeleton_fixture::kAtlas);
     for (const char* base : {"broken", "broken", "missing", "missing"}) {
         SCOPED_TRACE(base);
         GameSkeleton* sk = build(base);
@@ -149,7 +149,7 @@ TEST_F(SkeletonCacheTest, AFailedParseIsNotCachedNorRepeatedUntilTheFileChanges)
     step(3);  // the empty nodes update and draw nothing
 
     // Mended on disk, the file is read again and cached.
-    kit_fixture::writeFile(writablePath() + "broken.json", kit_fixture::kJson);
+    skeleton_fixture::writeFile(writablePath() + "broken.json", skeleton_fixture::skeletonJson());
     GameSkeleton* mended = build("broken");
     ASSERT_TRUE(mended);
     EXPECT_TRUE(mended->getAsset()->isValid());
@@ -244,7 +244,7 @@ protected:
 };
 
 TEST_F(SkeletonCacheLaunchTest, EachLaunchParsesAFileOnce) {
-    ASSERT_TRUE(kit_fixture::writeSkeleton(writablePath()));
+    ASSERT_TRUE(skeleton_fixture::writeSkeleton(writablePath(), "kit"));
     for (int launchNo = 1; launchNo <= 2; ++launchNo) {
         SCOPED_TRACE(launchNo);
         launch();

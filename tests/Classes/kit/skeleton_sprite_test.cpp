@@ -8,9 +8,9 @@
 
 #include "kit/GameSkeleton.h"
 #include "kit/SkeletonSprite.h"
-#include "kit_skeleton_fixture.h"
 #include "shell/GameApp.h"
 #include "support/engine/engine_fixture.h"
+#include "support/skeleton/skeleton_fixture.h"
 
 using namespace engine;
 
@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         TextureCache::getInstance().removeAllTextures();
-        ASSERT_TRUE(kit_fixture::writeSkeleton(writablePath()));
+        ASSERT_TRUE(skeleton_fixture::writeSkeleton(writablePath(), "kit"));
         resetSkeletonCacheBookkeeping();
         scene = Scene::create();
         sk = GameSkeleton::createWithFile("kit.json", "kit.atlas", 1);

@@ -13,6 +13,7 @@
 #include "engine/scene/sprite.h"
 #include "painting/MutableTexture.h"
 #include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using engine::Color4B;
 using engine::Point;
@@ -177,12 +178,11 @@ protected:
     std::unique_ptr<engine::Renderer> renderer;
 };
 
-constexpr const char* kNoGl = "no EGL surfaceless context on this machine";
 
 }  // namespace
 
 TEST_F(MutableTextureGl, ShowsTheCopyOnlyAfterApply) {
-    if (!startGl()) GTEST_SKIP() << kNoGl;
+    if (!startGl()) MV_SKIP_WITHOUT_GL();
     std::vector<uint8_t> px(2 * 2 * 4, 255);
     auto t = makeTexture();
     ASSERT_TRUE(t->initWithData(px.data(), Format::RGBA8888, 2, 2, Size(2, 2)));
@@ -200,7 +200,7 @@ TEST_F(MutableTextureGl, PixelsWrittenWithoutAContextShowOnceOneExists) {
     ASSERT_TRUE(t->initWithData(px.data(), Format::RGBA8888, 2, 1, Size(2, 1)));
     ASSERT_TRUE(t->setPixelAt({0, 0}, Color4B{10, 20, 30, 255}));
     t->apply();
-    if (!startGl()) GTEST_SKIP() << kNoGl;
+    if (!startGl()) MV_SKIP_WITHOUT_GL();
     t->setAliasTexParameters();
     EXPECT_EQ(bytesAt(drawn(t.get()), 0), (Color4B{10, 20, 30, 255}));
 }

@@ -305,7 +305,7 @@ TEST(PaintGridFill, MatchesTheRowByRowFill) {
     } shapes[] = {{60, 40, 500, 30}, {769, 1299, 40000, 5}, {200, 300, 30000, 30}};
     for (auto& s : shapes) {
         Picture p(s.w, s.h);
-        for (int i = 0; i < s.lines; ++i) p.line(rng() % s.w, rng() % s.h);
+        for (int i = 0; i < s.lines; ++i) p.line(static_cast<int>(rng() % s.w), static_cast<int>(rng() % s.h));
         Canvas cv(p);
         std::vector<Color4B> want = snapshot(*cv.grid);
         Point seeds[] = {{0, 0},

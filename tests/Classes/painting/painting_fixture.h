@@ -71,13 +71,6 @@ protected:
         return std::ifstream(engine::FileUtils::getInstance()->getWritablePath() + name).good();
     }
 
-    // Where a node's anchor lies on the screen.
-    static engine::Point onScreen(const engine::Node* node) {
-        return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
-                                 : node->getPosition();
-    }
-    void tapNode(const engine::Node* node) { tap(onScreen(node)); }
-
     std::unique_ptr<engine::Renderer> renderer;
 };
 

@@ -21,6 +21,7 @@
 #include "painting/SpriteFloodFill.h"
 #include "shell/Globals.h"
 #include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using engine::Color4B;
 using engine::Point;
@@ -47,7 +48,7 @@ protected:
         brushSize = 1;
         if (gl) {
             renderer = engine::Renderer::createHeadless(8, 8);
-            if (!renderer) GTEST_SKIP() << "no EGL surfaceless context on this machine";
+            if (!renderer) MV_SKIP_WITHOUT_GL();
         }
         // The brush: 8 x 8, bright but for its first row.
         engine::Image brush(8, 8, 0xffffffffu);

@@ -18,6 +18,7 @@
 #include "painting/SpriteFloodFill.h"
 #include "painting_fixture.h"
 #include "shell/Globals.h"
+#include "support/gl.h"
 
 using engine::Color4B;
 using engine::Point;
@@ -278,7 +279,7 @@ TEST_F(StudioTest, EraserSurvivesLeavingAndComingBack) {
 class StudioFillTest : public StudioTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(StudioFillTest, PotsFillOnTheCanvasButNeverFromTheBarsOrAControl) {
-    if (GetParam() && !withGL()) GTEST_SKIP() << "no EGL surfaceless context";
+    if (GetParam() && !withGL()) MV_SKIP_WITHOUT_GL();
     ready();
     tab(2);
     tapNode(studio->pots[2].get());
@@ -297,7 +298,7 @@ TEST_P(StudioFillTest, PotsFillOnTheCanvasButNeverFromTheBarsOrAControl) {
 }
 
 TEST_P(StudioFillTest, AStrokeThatBeganOnAControlDrawsNothing) {
-    if (GetParam() && !withGL()) GTEST_SKIP() << "no EGL surfaceless context";
+    if (GetParam() && !withGL()) MV_SKIP_WITHOUT_GL();
     ready();
     touchDown(onScreen(studio->cameraButton.get()) + Point(0, 200));  // clear of every control
     touchUp(onScreen(studio->cameraButton.get()) + Point(0, 200));

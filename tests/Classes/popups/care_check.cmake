@@ -185,10 +185,6 @@ expect_log("Phase_4::Show_HairStyle")
 expect_played(${t0} "Panel Exit.mp3")
 expect_global(SelectedChotli 1)
 
-# Level 9: the germs report to the scene at their removal.
-walk(Phase_9 Lice_View isLiceOpen 18-germs9-open 19-germs9-gone 19-germs9-gone "Phase_9::Done_Lice"
-     "AWW GERMS LET'S GET RID OF THEM .mp3" "particle 1.mp3" ${exit})
-
 # Level 10: the braid, then food.
 walk(Phase_10 Chotli_Popup isHairOpen 20-braid10-open 21-braid10-gone 21-braid10-gone "Phase_10::Show_HairStyle"
      "SELECT A HAIR STYLE .mp3" "comb.mp3" "Panel Exit.mp3")

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EndCase{"laces2", adder<Phase_2, Cloth_Fit_Popup>(2, 2000, &isClothPopUp), laces, &isClothPopUp,
                 "Phase_2::Change_Cloth", 1.5, 1.5, 1.5},
-        EndCase{"laces9", opener<Phase_9, Cloth_Fit_Popup>(9, &Phase_9::ClothOpen), laces, &isClothPopUp,
+        EndCase{"laces9", adder<Phase_9, Cloth_Fit_Popup>(9, 1000, &isClothPopUp), laces, &isClothPopUp,
                 "Phase_9::Done_ClothFit", 1.5, 1.5, 1.5},
         EndCase{"food2", adder<Phase_2, Food_PopUp>(2, 2000, &isFoodPopUp), food, &isFoodPopUp,
                 "Phase_2::Food_Change", 1.5, 1.5, 1.5},
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Phase_3::Injury_Remove", 0, 1.5, 1.5},
         EndCase{"wound6", adder<Phase_6, Injury_PopUp>(6, 2000, &isInjurtyPopUp), wound, &isInjurtyPopUp,
                 "Phase_6::Injury_Remove", 0, 1.5, 1.5},
-        EndCase{"wound9", opener<Phase_9, Injury_PopUp>(9, &Phase_9::InjuryOpen), wound, &isInjurtyPopUp,
+        EndCase{"wound9", adder<Phase_9, Injury_PopUp>(9, 1000, &isInjurtyPopUp), wound, &isInjurtyPopUp,
                 "Phase_9::Done_Injury", 0, 1.5, 1.5},
         EndCase{"hair4", opener<Phase_4, Chotli_Popup>(4, &Phase_4::HairOpen), hair, &isHairOpen,
                 "Phase_4::Show_HairStyle", 1.85, 1.85, 0.5},
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A scene of another class on level 4: a log line, no call.
         EndCase{"hair_wrong_parent", opener<Phase_10, Chotli_Popup>(4, &Phase_10::HairstyleOpen), hair, &isHairOpen,
                 "the parent is Phase_10, not Phase_4", 1.85, 1.85, 0.5},
-        EndCase{"germs9", opener<Phase_9, Lice_View>(9, &Phase_9::LiceOpen), germs, &isLiceOpen,
+        EndCase{"germs9", adder<Phase_9, Lice_View>(9, 1000, &isLiceOpen), germs, &isLiceOpen,
                 "Phase_9::Done_Lice", 1.0, 1.0, 0.45},
         EndCase{"makeup4", opener<Phase_4, Mack_Up>(4, &Phase_4::MakeupOpen), makeup, &isMakeupOpen,
                 "Phase_4::Show_Makeup", 0, 0.5, -1}),
@@ -327,8 +327,7 @@ TEST_F(CarePopupTest, BraidFinishesOnceDespiteACloseTapAndCombsQuietly) {
 // --- germs
 
 TEST_F(CarePopupTest, GermsSquashTheLowestLiveOneAndCheckOnce) {
-    level<Phase_9>(9)->LiceOpen();
-    auto* p = popup<Lice_View>();
+    auto* p = add<Phase_9, Lice_View>(9, 1000, &isLiceOpen);
     runFor(1.2);
     // Two germs under one finger: germ 2 over germ 4.
     p->germ[1]->stopAllActions();
@@ -350,8 +349,7 @@ TEST_F(CarePopupTest, GermsSquashTheLowestLiveOneAndCheckOnce) {
 // --- laces
 
 TEST_F(CarePopupTest, LacesSearchInOrderOneTapAtATime) {
-    level<Phase_9>(9)->ClothOpen();
-    auto* p = popup<Cloth_Fit_Popup>();
+    auto* p = add<Phase_9, Cloth_Fit_Popup>(9, 1000, &isClothPopUp);
     runFor(1.1);
     // Lace 1's area over lace 2's: lace 2 is searched first.
     p->laceHitArea[0]->setPosition(p->laceHitArea[2]->getPosition());
@@ -426,8 +424,7 @@ TEST_F(CarePopupTest, DragAndPlaceEndsAndRefusesAgain) {
 // --- wound
 
 TEST_F(CarePopupTest, WoundTakesTwentyTwoStepsWhateverTheSpeed) {
-    level<Phase_9>(9)->InjuryOpen();
-    auto* p = popup<Injury_PopUp>();
+    auto* p = add<Phase_9, Injury_PopUp>(9, 1000, &isInjurtyPopUp);
     step();
     // Still entering (content at scale ~0): the touch meets the pad where it stands in the content.
     touchDown(p->cottonPad->getPosition());
@@ -453,8 +450,7 @@ TEST_F(CarePopupTest, WoundTakesTwentyTwoStepsWhateverTheSpeed) {
 
 TEST_F(CarePopupTest, CancelledTouchesEndTheDrag) {
     {
-        level<Phase_9>(9)->InjuryOpen();
-        auto* p = popup<Injury_PopUp>();
+        auto* p = add<Phase_9, Injury_PopUp>(9, 1000, &isInjurtyPopUp);
         touchDown(p->cottonPad->getPosition());
         EXPECT_TRUE(p->holdingItem);
         touchMove(designPoint(300, 300));

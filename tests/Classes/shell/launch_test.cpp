@@ -60,7 +60,7 @@ TEST_F(ShellTest, LaunchTalksToTheHostAndTheStoreInOrder) {
     EXPECT_EQ(My_ScreenSize, engine::Size(768, 1024));
     EXPECT_EQ(Bcolor[2], 413);
     EXPECT_DOUBLE_EQ(director().getAnimationInterval(), 1.0 / 60);
-    EXPECT_EQ(GameApp::getInstance(), app_.get());
+    EXPECT_EQ(GameApp::getInstance(), app());
     EXPECT_TRUE(logContains("in splashscreen"));
 }
 
@@ -148,14 +148,14 @@ TEST_F(ShellTest, BackgroundStopsFramesAndSoundForegroundResumes) {
     const unsigned id = audio().playEffect("tap button.mp3");
     const auto frame = director().getFrame();
 
-    app_->enterBackground();
+    app()->enterBackground();
     EXPECT_TRUE(director().isPaused());
     EXPECT_TRUE(audio().musicPaused());
     EXPECT_TRUE(audio().effectsPaused());
     step(10);
     EXPECT_EQ(director().getFrame(), frame) << "no frame runs in the background";
 
-    app_->enterForeground();
+    app()->enterForeground();
     EXPECT_FALSE(director().isPaused());
     EXPECT_FALSE(audio().musicPaused());
     EXPECT_FALSE(audio().effectsPaused());

@@ -42,7 +42,9 @@ TEST_P(BoardTest, StartsItsLevelTheWayTheTableSays) {
     EXPECT_FALSE(map->isKeypadEnabled());
     const double changed = timeUntilScreen(c.fades ? "RoundFadeTransition" : c.next, 2);
     EXPECT_NEAR(changed, 1.4, 2 * kSlack);
-    if (c.fades) EXPECT_NEAR(timeUntilScreen(c.next, 2), 1.5, kSlack);
+    if (c.fades) {
+        EXPECT_NEAR(timeUntilScreen(c.next, 2), 1.5, kSlack);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, BoardTest,

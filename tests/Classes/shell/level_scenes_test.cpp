@@ -202,7 +202,7 @@ TEST_F(FrontTest, ColouringStudioKeepsItsNextButtonUnderTheGear) {
     launch();
     runScene(Paint_Images::scene());
     EXPECT_EQ(Which_Level, 11);
-    auto* studio = layer<Paint_Images>();
+    ASSERT_NE(layer<Paint_Images>(), nullptr);
     SettingPanel* panel = PaintImage_Setting.get();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getZOrder(), 1000);

@@ -9,6 +9,7 @@
 #include "kit/HostCallbacks.h"
 #include "kit/RoundFadeTransition.h"
 #include "shell_fixture.h"
+#include "support/gl.h"
 
 namespace {
 
@@ -135,7 +136,9 @@ TEST_F(RoundFade, OutgoingSceneStaysHiddenFromTheSwapToTheHandOver) {
     while (runningScene() == transition) {
         swapped = swapped || to.scene->isVisible();
         // Every drawn frame after the swap, the last one before the hand-over included.
-        if (swapped) EXPECT_FALSE(from_.scene->isVisible()) << "at " << now();
+        if (swapped) {
+            EXPECT_FALSE(from_.scene->isVisible()) << "at " << now();
+        }
         step();
     }
     EXPECT_TRUE(swapped);
@@ -202,6 +205,7 @@ TEST_F(RoundFade, BannerSqueezeHoldsThroughTheTransition) {
 }
 
 TEST_F(RoundFade, RefusesAMissingOrRunningScene) {
+    expectErrorLog("with no scene ignored");
     EXPECT_EQ(RoundFadeTransition::create(1.0f, nullptr), nullptr);
     EXPECT_EQ(RoundFadeTransition::create(1.0f, from_.scene), nullptr);
     EXPECT_TRUE(logContains("RoundFadeTransition: no incoming scene"));
@@ -212,6 +216,7 @@ TEST_F(RoundFade, RefusesAMissingOrRunningScene) {
 }
 
 TEST_F(RoundFade, AReplaceDuringTheTransitionIsIgnored) {
+    expectErrorLog("ignored during a transition");
     ProbeScene to = makeScene();
     director().replaceScene(RoundFadeTransition::create(1.0f, to.scene));
     step();
@@ -242,7 +247,7 @@ private:
 
 TEST_F(RoundFade, DrawsBothScenesInsideItsOwnSqueezeThenWhatItHolds) {
     auto renderer = engine::Renderer::createHeadless(96, 128);
-    if (!renderer) GTEST_SKIP() << "no EGL context on this machine";
+    if (!renderer) MV_SKIP_WITHOUT_GL();
     settings().setFloatForKey("Scale_Ratio", 0.5f);
 
     std::vector<std::string> order;

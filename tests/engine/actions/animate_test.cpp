@@ -95,6 +95,8 @@ TEST_F(Animations, FileFramesAndReverse) {
 }
 
 TEST_F(Animations, NonSpriteTargetsAndEmptyAnimationsAreHarmless) {
+    expectErrorLog("the target is not a sprite");
+    expectErrorLog("Animate::create: null animation");
     node->runAction(Animate::create(animation(1, true)));
     EXPECT_TRUE(logContains("not a sprite"));
     sprite->runAction(Animate::create(Animation::create()));

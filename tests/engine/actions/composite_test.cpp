@@ -29,6 +29,7 @@ TEST_F(Composite, DurationsAddUpOrTakeTheLongest) {
 }
 
 TEST_F(Composite, SequenceListEndsAtTheFirstNull) {
+    expectErrorLog("an action after a null ends the list");
     int calls = 0;
     auto count = [&] { return CallFunc::create([&] { ++calls; }); };
     Sequence* s = Sequence::create(count(), count(), static_cast<FiniteTimeAction*>(nullptr), count(), nullptr);

@@ -186,6 +186,7 @@ TEST_F(Eases, ClonesKeepTheTypeAndReversesMirror) {
 }
 
 TEST_F(Eases, NullInnerGivesNoAction) {
+    expectErrorLog("null inner action");
     EXPECT_EQ(EaseBounceOut::create(nullptr), nullptr);
     EXPECT_EQ(ActionEase::create(nullptr, EaseCurve::SineIn, 0), nullptr);
     EXPECT_TRUE(logContains("null inner"));

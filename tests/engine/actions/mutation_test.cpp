@@ -201,7 +201,9 @@ TEST_F(ActionMutation, AKeptActionForgetsItsFreedTarget) {
         // What a game does with a kept action: asks where its node is.
         for (Node* target : {kept->getTarget(), kept->getOriginalTarget()}) {
             EXPECT_EQ(target, nullptr) << c.how;
-            if (target) EXPECT_EQ(target->getParent(), nullptr) << c.how;
+            if (target) {
+                EXPECT_EQ(target->getParent(), nullptr) << c.how;
+            }
         }
     }
 }

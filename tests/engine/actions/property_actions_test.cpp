@@ -226,6 +226,7 @@ TEST_F(PropertyActions, ReverseWhereNoneMakesSense) {
 }
 
 TEST_F(PropertyActions, NegativeDurationActsAsInstant) {
+    expectErrorLog("is not a time");
     node->runAction(MoveTo::create(-1, {5, 5}));
     step();
     EXPECT_EQ(node->getPosition(), Point(5, 5));

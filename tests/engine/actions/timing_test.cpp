@@ -274,6 +274,7 @@ TEST_F(ActionTiming, TagLookupFindsTheFirstLiveAction) {
 }
 
 TEST_F(ActionTiming, SameActionRunTwiceIsRefusedWithALogLine) {
+    expectErrorLog("action is already running");
     Action* a = node->runAction(MoveBy::create(1.0f, {60, 0}));
     addNode()->runAction(a);
     node->runAction(a);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
+#include <vector>
+
 #include "engine/base/geometry.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -97,6 +101,22 @@ TEST(Log, KeepsTheLastLinesAndCountsTheDropped) {
     EXPECT_EQ(logbook::lines().back(), "line " + std::to_string(total - 1));
     logbook::clear();
     EXPECT_EQ(logbook::dropped(), 0u);
+}
+
+TEST(Log, ErrorLinesAreKeptAmongTheLinesAndApart) {
+    logbook::setEcho(false);
+    logbook::clear();
+    log("%s", "a missing picture");
+    logError("addChild: %s", "twice");
+    EXPECT_EQ(logbook::lines(), (std::deque<std::string>{"a missing picture", "addChild: twice"}));
+    EXPECT_EQ(logbook::errors(), (std::vector<std::string>{"addChild: twice"}));
+    // A long run keeps only the latest error lines.
+    for (int i = 0; i < 1000; ++i) logError("error %d", i);
+    EXPECT_LE(logbook::errors().size(), 256u);
+    EXPECT_EQ(logbook::errors().back(), "error 999");
+    logbook::clear();
+    EXPECT_TRUE(logbook::errors().empty());
+    logbook::setEcho(true);
 }
 
 TEST(Random, SeedMakesSequenceRepeatable) {

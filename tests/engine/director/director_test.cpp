@@ -1,14 +1,20 @@
+#include "engine/director/director.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
-#include "engine/director/director.h"
+#include "engine/actions/actions.h"
 #include "engine/host/callbacks.h"
 #include "engine/input/touch_dispatcher.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
+#include "engine/store/settings.h"
 #include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using namespace engine;
 using mvtest::EngineTest;
@@ -41,11 +47,6 @@ NamedScene* named(const std::string& n, std::vector<std::string>* log = nullptr)
     return s;
 }
 
-struct Probe : Node {
-    std::vector<std::string>* order;
-    void update(float) override { order->push_back("update"); }
-};
-
 struct FixedTransition : TransitionScene {
     bool init(float d, Scene* s) { return initWithDuration(d, s); }
     void onEnter() override {
@@ -56,27 +57,101 @@ struct FixedTransition : TransitionScene {
 
 }  // namespace
 
-TEST_F(DirectorTest, FrameRunsTasksChangeActionsUpdatesTimersInOrder) {
-    Scene* first = Scene::create();
-    runScene(first);
-    Scene* second = Scene::create();
-    auto* p = create<Probe>();
-    p->order = &order;
-    second->addChild(p);
-    p->scheduleUpdate();
-    p->scheduleOnce("timer", [&](float) { order.push_back("timer"); }, 0);
-    host::setCallbackHandler([&](const host::HostCallback&) { order.push_back("host"); });
-    Director::getInstance()->runOnEngineThread([&] { order.push_back("task"); });
-    host::postCallback(host::CallbackKind::ShareDone);
-    Director::getInstance()->replaceScene(second);
-    EXPECT_EQ(runningScene(), first);  // not before the next frame
-    step();
-    EXPECT_EQ(runningScene(), second);
-    EXPECT_EQ(order, (std::vector<std::string>{"task", "host", "update", "timer"}));
-    host::setCallbackHandler(nullptr);
+// One frame with something waiting in every pass writes down each pass as
+// it runs. Everything sits in a scene that only the frame's own scene change
+// brings in, so a pass moved before that change finds nothing running, and
+// any two passes swapped show up as a different list. A timer flushes the
+// settings: their file appears after everything else.
+class FrameOrderTest : public DirectorTest {
+protected:
+    struct Passes {
+        std::vector<std::string> seen;
+        bool written = false;
+        void note(const std::string& pass) {
+            checkSettings();
+            seen.push_back(pass);
+        }
+        void checkSettings() {
+            if (written || !std::filesystem::exists(Settings::getInstance()->filePath())) return;
+            written = true;
+            seen.push_back("settings written");
+        }
+    };
+    struct Probe : Node {
+        Passes* passes = nullptr;
+        bool updated = false;
+        bool drawn = false;
+        void onEnter() override {
+            Node::onEnter();
+            passes->note("scene change");
+        }
+        void update(float) override {
+            if (!updated) passes->note("updates");
+            updated = true;
+        }
+        void draw(Renderer&, const AffineTransform&) override {
+            if (!drawn) passes->note("draw");
+            drawn = true;
+        }
+    };
+    // Freed by the autorelease pass of the frame it was made in.
+    struct Leftover : Ref {
+        Passes* passes = nullptr;
+        ~Leftover() override { passes->note("autorelease"); }
+    };
+
+    // Sets up one frame's worth of work, runs it and lists its passes.
+    std::vector<std::string> runOneFrame() {
+        runScene(Scene::create());
+        Scene* next = Scene::create();
+        auto* p = create<Probe>();
+        p->passes = &passes;
+        next->addChild(p);
+        p->scheduleUpdate();
+        p->scheduleOnce(
+            "timer",
+            [this](float) {
+                passes.note("timers");
+                Settings::getInstance()->setBoolForKey("frame", true);
+                Settings::getInstance()->flush();
+            },
+            0);
+        p->runAction(CallFunc::create([this] { passes.note("actions"); }));
+        host::setCallbackHandler([this](const host::HostCallback&) {
+            passes.note("host callbacks");
+            auto* left = new Leftover();
+            left->passes = &passes;
+            left->autorelease();
+        });
+        Director::getInstance()->runOnEngineThread([this] { passes.note("tasks"); });
+        host::postCallback(host::CallbackKind::ShareDone);
+        Director::getInstance()->replaceScene(next);
+        EXPECT_TRUE(passes.seen.empty());  // nothing before the frame
+        step();
+        passes.checkSettings();
+        return passes.seen;
+    }
+
+    Passes passes;
+};
+
+TEST_F(FrameOrderTest, TasksHostCallbacksSceneChangeActionsUpdatesTimersAutoreleaseSettings) {
+    EXPECT_EQ(runOneFrame(),
+              (std::vector<std::string>{"tasks", "host callbacks", "scene change", "actions", "updates",
+                                        "timers", "autorelease", "settings written"}));
+}
+
+TEST_F(FrameOrderTest, DrawingComesAfterTheAutoreleasePoolAndBeforeTheSettings) {
+    auto renderer = Renderer::createHeadless(4, 4);
+    if (!renderer) MV_SKIP_WITHOUT_GL();
+    EXPECT_EQ(runOneFrame(),
+              (std::vector<std::string>{"tasks", "host callbacks", "scene change", "actions", "updates",
+                                        "timers", "autorelease", "draw", "settings written"}));
+    Director::reset();  // the scenes go while the context is there
 }
 
 TEST_F(DirectorTest, SecondReplaceInTheSameFrameIsIgnored) {
+    expectErrorLog("already pending");
     runScene(Scene::create());
     Scene* a = Scene::create();
     Scene* b = Scene::create();
@@ -105,6 +180,7 @@ TEST_F(DirectorTest, AScenePendingOrATransitionRunningTakesNoChange) {
 }
 
 TEST_F(DirectorTest, TransitionBlocksTouchesAndReplacesUntilItEnds) {
+    expectErrorLog("during a transition");
     runScene(named("old", &order));
     Scene* incoming = named("new", &order);
     auto* t = create<FixedTransition>(0.5f, incoming);
@@ -201,6 +277,7 @@ TEST_F(DirectorTest, TransitionHandOverCallsTheChangeHookAndRestoresPlacement) {
 }
 
 TEST_F(DirectorTest, TransitionToTheRunningSceneIsRefused) {
+    expectErrorLog("the incoming scene is already running");
     Scene* s = Scene::create();
     runScene(s);
     EXPECT_EQ(create<FixedTransition>(0.2f, s), nullptr);

@@ -19,8 +19,8 @@
 #include "engine/store/file_utils.h"
 #include "engine/text/font_library.h"
 #include "engine/loaders/bounded_child.h"
-#include "engine/skeleton/skeleton_fixture.h"
 #include "engine/store/temp_folder.h"
+#include "support/skeleton/skeleton_fixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -7,6 +7,7 @@
 #include "engine/render/render_target.h"
 #include "engine/render/texture2d.h"
 #include "render_test_util.h"
+#include "support/gl.h"
 
 using namespace engine;
 
@@ -84,7 +85,7 @@ TEST(DerivedTextureNoContext, UploadsTheLatestBufferOnceAContextExists) {
     t->apply();
     EXPECT_EQ(t->getName(), 0u);
     auto r = Renderer::createHeadless(2, 2);
-    if (!r) GTEST_SKIP() << "no EGL surfaceless context on this machine; GL test skipped";
+    if (!r) MV_SKIP_WITHOUT_GL();
     EXPECT_EQ(rtest::pixelsOf(show(t.get())), (std::vector<uint32_t>{0xFFFFFFFF, 0x00FF00FF}));
 }
 

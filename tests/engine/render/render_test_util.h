@@ -14,6 +14,7 @@
 
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "support/gl.h"
 
 namespace rtest {
 
@@ -60,7 +61,7 @@ protected:
     explicit GlTest(int w = 4, int h = 4) : w_(w), h_(h) {}
     void SetUp() override {
         renderer = engine::Renderer::createHeadless(w_, h_);
-        if (!renderer) GTEST_SKIP() << "no EGL surfaceless context on this machine; GL test skipped";
+        if (!renderer) MV_SKIP_WITHOUT_GL();
     }
     void TearDown() override { renderer.reset(); }
     std::unique_ptr<engine::Renderer> renderer;

@@ -7,6 +7,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/store/file_utils.h"
 #include "render_test_util.h"
+#include "support/gl.h"
 
 using namespace engine;
 
@@ -178,7 +179,7 @@ TEST(GlContexts, TexturesMadeWithoutAContextUploadLaterAndSurviveANewContext) {
 
     for (int round = 0; round < 2; ++round) {
         auto r = Renderer::createHeadless(2, 2);
-        if (!r) GTEST_SKIP() << "no EGL surfaceless context on this machine; GL test skipped";
+        if (!r) MV_SKIP_WITHOUT_GL();
         EXPECT_EQ(rt.read().pixel(1, 0), round == 0 ? 0x0000FFFFu : 0u) << round;  // lost with the old context
         ASSERT_TRUE(rt.begin());
         drawRect(green.get(), 0, 0, 1, 1, BlendFunc::premultiplied());

@@ -5,6 +5,8 @@
 #include "engine/base/log.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using namespace engine;
 
@@ -12,17 +14,7 @@ namespace {
 
 float textureWidth(const Label* l) { return l->getTexture()->getContentSize().width; }
 
-class LabelTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        logbook::setEcho(false);
-        logbook::clear();
-    }
-    void TearDown() override {
-        AutoreleasePool::instance().drain();
-        logbook::setEcho(true);
-    }
-};
+class LabelTest : public mvtest::EngineTest {};
 
 TEST_F(LabelTest, EmptyTextHasATwoByTwoTexture) {
     Label* l = Label::create("", "Verdana", 30);
@@ -99,7 +91,7 @@ TEST_F(LabelTest, TintAndOpacityDoNotRenderAgain) {
 
 TEST_F(LabelTest, DrawsTintedGlyphsWhereItStands) {
     auto renderer = Renderer::createHeadless(96, 48);
-    if (!renderer) GTEST_SKIP() << "no EGL context";
+    if (!renderer) MV_SKIP_WITHOUT_GL();
     renderer->setDesignSize({96, 48});
     renderer->setClearColor({0, 0, 0, 1});
     Label* l = Label::create("HI", "Verdana", 30);

@@ -153,6 +153,9 @@ TEST_F(NodeTest, EnterParentFirstExitChildrenFirst) {
 }
 
 TEST_F(NodeTest, AddChildRefusesCyclesAndSecondParents) {
+    expectErrorLog("own descendant");
+    expectErrorLog("already has a parent");
+    expectErrorLog("null child");
     Node* a = Node::create();
     Node* b = Node::create();
     a->addChild(b);

@@ -12,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/store/file_utils.h"
 #include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -314,7 +315,7 @@ TEST(ParticleImageData, DecodesGzipZlibAndPlainAndRejectsJunk) {
 namespace {
 TEST_F(ParticleSystemTest, DrawsTintedQuadsAroundTheEmitter) {
     auto renderer = Renderer::createHeadless(64, 64);
-    if (!renderer) GTEST_SKIP() << "no EGL context";
+    if (!renderer) MV_SKIP_WITHOUT_GL();
     renderer->setDesignSize({64, 64});
     Image white(4, 4, 0xffffffffu);
     write("dot.plist",

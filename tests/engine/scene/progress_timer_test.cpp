@@ -8,6 +8,7 @@
 #include "engine/store/file_utils.h"
 #include "engine/render/render_test_util.h"
 #include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using namespace engine;
 
@@ -79,7 +80,7 @@ TEST_F(ProgressTest, ProgressActionsRunThePercentage) {
 
 TEST_F(ProgressTest, DrawsOnlyTheFilledPart) {
     auto renderer = Renderer::createHeadless(4, 4);
-    if (!renderer) GTEST_SKIP() << "no EGL surfaceless context on this machine; GL test skipped";
+    if (!renderer) MV_SKIP_WITHOUT_GL();
     RefPtr<ProgressTimer> p(ProgressTimer::create(Sprite::create("bar.png")));
     p->getSprite()->getTexture()->setAliasTexParameters();
     p->setAnchorPoint({0, 0});

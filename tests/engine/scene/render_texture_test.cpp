@@ -8,6 +8,7 @@
 #include "engine/store/file_utils.h"
 #include "engine/render/render_test_util.h"
 #include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using namespace engine;
 
@@ -49,7 +50,6 @@ protected:
     std::unique_ptr<Renderer> renderer;
 };
 
-const char* kNoGl = "no EGL surfaceless context on this machine; GL test skipped";
 
 }  // namespace
 
@@ -72,7 +72,7 @@ TEST_F(RenderTextureTest, WithoutAContextKeepsSizeAndSavesItsClearedPicture) {
 }
 
 TEST_F(RenderTextureTest, VisitUsesTheNodesOwnTransformAndItsChildren) {
-    if (!startGl()) GTEST_SKIP() << kNoGl;
+    if (!startGl()) MV_SKIP_WITHOUT_GL();
     // The parent's offset must not apply inside the texture.
     RefPtr<Node> parent(Node::create());
     parent->setPosition(100, 100);
@@ -105,7 +105,7 @@ TEST_F(RenderTextureTest, VisitUsesTheNodesOwnTransformAndItsChildren) {
 }
 
 TEST_F(RenderTextureTest, ReadPixelsIsTopRowFirstAndTheSpriteShowsThePictureUpright) {
-    if (!startGl()) GTEST_SKIP() << kNoGl;
+    if (!startGl()) MV_SKIP_WITHOUT_GL();
     const std::vector<uint32_t> px = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
     writePng("quad.png", rtest::makeImage(2, 2, px));
     Sprite* pic = Sprite::create("quad.png");
@@ -131,7 +131,7 @@ TEST_F(RenderTextureTest, ReadPixelsIsTopRowFirstAndTheSpriteShowsThePictureUpri
 }
 
 TEST_F(RenderTextureTest, SavesWithAndWithoutAlpha) {
-    if (!startGl()) GTEST_SKIP() << kNoGl;
+    if (!startGl()) MV_SKIP_WITHOUT_GL();
     RefPtr<RenderTexture> rt(RenderTexture::create(2, 1));
     rt->begin();
     rt->visitNode(dot(0xFF8000FF, 0, 0));  // right pixel left transparent
@@ -152,7 +152,7 @@ TEST_F(RenderTextureTest, SavesWithAndWithoutAlpha) {
 }
 
 TEST_F(RenderTextureTest, MaskKeepsThePictureWhereTheMaskIsOpaque) {
-    if (!startGl()) GTEST_SKIP() << kNoGl;
+    if (!startGl()) MV_SKIP_WITHOUT_GL();
     // Mask: opaque left half of a 4 x 2 board; picture: a 4 x 2 gradient.
     writePng("mask.png", rtest::makeImage(4, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0}));
     const std::vector<uint32_t> picPx = {0x102030FF, 0x405060FF, 0x708090FF, 0xA0B0C0FF,
@@ -177,7 +177,7 @@ TEST_F(RenderTextureTest, MaskKeepsThePictureWhereTheMaskIsOpaque) {
 }
 
 TEST_F(RenderTextureTest, ScreenshotOfTheRunningScene) {
-    if (!startGl()) GTEST_SKIP() << kNoGl;
+    if (!startGl()) MV_SKIP_WITHOUT_GL();
     Scene* scene = Scene::create();
     Sprite* s = dot(0x00FF00FF, 0, 0);
     s->setScale(384, 512);  // the lower-left quarter of 768 x 1024

@@ -6,6 +6,7 @@
 #include "engine/store/file_utils.h"
 #include "engine/render/render_test_util.h"
 #include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using namespace engine;
 
@@ -135,7 +136,7 @@ protected:
     void SetUp() override {
         SpriteTest::SetUp();
         renderer = Renderer::createHeadless(4, 4);
-        if (!renderer) GTEST_SKIP() << "no EGL surfaceless context on this machine; GL test skipped";
+        if (!renderer) MV_SKIP_WITHOUT_GL();
     }
     void TearDown() override {
         renderer.reset();

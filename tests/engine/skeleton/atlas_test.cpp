@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/skeleton/atlas.h"
-#include "skeleton_fixture.h"
+#include "support/skeleton/skeleton_fixture.h"
 
 using engine::skeleton::Atlas;
 

@@ -15,7 +15,7 @@
 #include "engine/skeleton/skeleton.h"
 #include "engine/skeleton/skeleton_json.h"
 #include "engine/store/regular_file.h"
-#include "skeleton_fixture.h"
+#include "support/skeleton/skeleton_fixture.h"
 
 using namespace engine::skeleton;
 

@@ -11,14 +11,17 @@
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/store/file_utils.h"
-#include "skeleton_fixture.h"
+#include "support/skeleton/skeleton_fixture.h"
 #include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kBlue = 0x0000FFFF;
+using skeleton_fixture::kBlue;
+using skeleton_fixture::kGreen;
+using skeleton_fixture::kRed;
 
 class SkeletonNodeTest : public mvtest::EngineTest {
 protected:
@@ -28,17 +31,7 @@ protected:
         TextureCache::getInstance().removeAllTextures();
         FileUtils::getInstance()->setSearchPaths({writablePath()});
         SkeletonAnimation::setDataProvider({});
-        write("skel.json", skeleton_fixture::skeletonJson());
-        write("skel.atlas", skeleton_fixture::kAtlas);
-        // The page: body red (0..16), arm green (16..24), cape blue (0..32, 32..64).
-        Image page(64, 64);
-        for (unsigned y = 0; y < 64; ++y)
-            for (unsigned x = 0; x < 64; ++x) {
-                if (x < 16 && y < 16) page.setPixel(x, y, kRed);
-                else if (x >= 16 && x < 24 && y < 16) page.setPixel(x, y, kGreen);
-                else if (x < 32 && y >= 32) page.setPixel(x, y, kBlue);
-            }
-        ASSERT_TRUE(page.saveToFile(writablePath() + "skel.png"));
+        ASSERT_TRUE(skeleton_fixture::writeSkeleton(writablePath()));
     }
     void TearDown() override {
         SkeletonAnimation::setDataProvider({});
@@ -60,7 +53,6 @@ protected:
     std::unique_ptr<Renderer> renderer;
 };
 
-const char* kNoGl = "no EGL surfaceless context on this machine; GL test skipped";
 
 }  // namespace
 
@@ -226,7 +218,7 @@ TEST_F(SkeletonNodeTest, BoundsFollowThePoseAndTheNodeTransform) {
 
 TEST_F(SkeletonNodeTest, DrawsAFrameWithSlotColoursAndChildZOrder) {
     renderer = Renderer::createHeadless(4, 4);
-    if (!renderer) GTEST_SKIP() << kNoGl;
+    if (!renderer) MV_SKIP_WITHOUT_GL();
     SkeletonAnimation* sk = make();
     sk->setPosition(16, 0);
     sk->findSlot("arm")->color.a = 0;   // hidden by alpha

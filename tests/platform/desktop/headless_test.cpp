@@ -19,6 +19,7 @@
 #include "engine/loaders/bounded_child.h"
 #include "engine/store/regular_file.h"
 #include "support/engine/engine_fixture.h"
+#include "support/gl.h"
 
 using nlohmann::json;
 
@@ -151,7 +152,7 @@ TEST_F(Headless, ScriptedRunDumpsEveryPartOfTheState) {
     EXPECT_FALSE(d["log"].empty());
 
     engine::Image shot;
-    if (!std::filesystem::exists(dir_ + "out/first.png")) GTEST_SKIP() << "no GL context here: no screenshot";
+    if (!std::filesystem::exists(dir_ + "out/first.png")) MV_SKIP_WITHOUT_GL();
     ASSERT_TRUE(shot.initWithFile(dir_ + "out/first.png"));
     EXPECT_EQ(shot.width(), 768u);
     EXPECT_EQ(shot.height(), 1024u);
@@ -163,7 +164,7 @@ TEST_F(Headless, SecondsRunWritesAShotEachSecondAndAtTheEnd) {
     options_.shots = dir_ + "shots";
     ASSERT_EQ(desktop::runHeadless(options_), 0);
     if (!std::filesystem::exists(dir_ + "shots/end.png"))
-        GTEST_SKIP() << "no GL context here: no screenshots";
+        MV_SKIP_WITHOUT_GL();
     EXPECT_TRUE(std::filesystem::exists(dir_ + "shots/0001.png"));
     EXPECT_TRUE(std::filesystem::exists(dir_ + "shots/0002.png"));
     EXPECT_FALSE(std::filesystem::exists(dir_ + "shots/0003.png"));

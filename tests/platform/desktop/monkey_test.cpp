@@ -97,7 +97,8 @@ public:
             case Deed::Abort:
                 std::abort();
             case Deed::UseAfterFree: {
-                int* gone = new int[4];
+                // Through a volatile pointer: the compiler would rightly refuse a plain one.
+                int* volatile gone = new int[4];
                 delete[] gone;
                 volatile int read = gone[1];
                 (void)read;

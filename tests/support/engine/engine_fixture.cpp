@@ -1,16 +1,21 @@
 #include "support/engine/engine_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/base/ref.h"
 #include "engine/director/director.h"
 #include "engine/host/callbacks.h"
 #include "engine/input/touch_dispatcher.h"
+#include "engine/render/texture_cache.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/store/file_utils.h"
 #include "engine/store/settings.h"
+#include "engine/text/font_library.h"
 
 using namespace engine;
 
@@ -22,30 +27,62 @@ std::string makeTempDir() {
     return made ? std::string(made) + "/" : std::string();
 }
 
-void EngineTest::SetUp() {
-    Director::reset();
+void resetEngine(const std::string& writable, uint64_t seed) {
+    Director::reset();  // also the scheduler, the action manager and the touch dispatcher
+    AutoreleasePool::instance().drain();
     logbook::setEcho(false);
+    logbook::setSink(nullptr);
     logbook::clear();
-    seedRandom(seed_);
-    writable_ = makeTempDir();
-    FileUtils::getInstance()->setWritablePath(writable_);
-    Settings::resetForTests(writable_);
-    auto rec = std::make_unique<RecordingAudio>();
-    audio_ = rec.get();
-    Audio::install(std::move(rec));
+    seedRandom(seed);
+    FileUtils::getInstance()->setSearchPaths({"assets"});
+    FileUtils::getInstance()->setWritablePath(writable);
+    Settings::resetForTests(writable);
+    TextureCache::getInstance().removeAllTextures();
+    FontLibrary::instance().setLocator(nullptr);
+    SkeletonAnimation::setDataProvider(nullptr);
+    Audio::install(std::make_unique<RecordingAudio>());
     Audio::setClock([] { return Director::getInstance()->getTime(); });
-    host_ = &host::installRecording();
+    host::installRecording();
+    host::setCallbackHandler(nullptr);
     host::clearCallbacks();
+}
+
+void EngineTest::SetUp() {
+    writable_ = makeTempDir();
+    resetEngine(writable_, seed_);
+    audio_ = Audio::recorder();
+    host_ = dynamic_cast<host::RecordingHost*>(&host::current());
     Director::getInstance();
 }
 
 void EngineTest::TearDown() {
+    checkErrorLog();
     Director::reset();
+    host::setCallbackHandler(nullptr);
     host::clearCallbacks();
     Audio::setClock(nullptr);
+    TextureCache::getInstance().removeAllTextures();
     std::error_code ec;
     if (!writable_.empty()) std::filesystem::remove_all(writable_, ec);
     logbook::setEcho(true);
+}
+
+void EngineTest::checkErrorLog() {
+    auto matches = [](const std::string& line, const std::string& fragment) {
+        return line.find(fragment) != std::string::npos;
+    };
+    for (const std::string& line : logbook::errors()) {
+        bool announced = std::any_of(expectedErrors_.begin(), expectedErrors_.end(),
+                                     [&](const std::string& f) { return matches(line, f); });
+        if (!announced)
+            ADD_FAILURE() << "unexpected error log line: \"" << line
+                          << "\" (a test that provokes it says expectErrorLog(\"<part of the line>\"))";
+    }
+    for (const std::string& fragment : expectedErrors_) {
+        bool seen = std::any_of(logbook::errors().begin(), logbook::errors().end(),
+                                [&](const std::string& l) { return matches(l, fragment); });
+        if (!seen) ADD_FAILURE() << "expected an error log line containing \"" << fragment << "\"; none came";
+    }
 }
 
 void EngineTest::step(int frames) {
@@ -121,6 +158,32 @@ void EngineTest::twoFingerMove(Point a, Point b, Point delta, double seconds) {
 void EngineTest::back() {
     Director::getInstance()->dispatchBackKey();
     step();
+}
+
+bool EngineTest::runUntil(const std::function<bool()>& done, double seconds) {
+    const double end = now() + seconds;
+    while (!done()) {
+        if (now() > end) return false;
+        step();
+    }
+    return true;
+}
+
+Point EngineTest::onScreen(const Node* node) {
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                             : node->getPosition();
+}
+
+Point EngineTest::middleOf(const Node* node) {
+    const Rect box = node->boundingBox();
+    const Point mid(box.getMidX(), box.getMidY());
+    return node->getParent() ? node->getParent()->convertToWorldSpace(mid) : mid;
+}
+
+std::vector<double> EngineTest::playTimes(const std::string& file) const {
+    std::vector<double> out;
+    for (const auto& c : audio().callsOf("playEffect", file)) out.push_back(c.t);
+    return out;
 }
 
 Node* EngineTest::findByTag(Node* root, int tag) {

@@ -38,6 +38,19 @@ std::vector<std::string> GameTest::layerClasses() const {
     return out;
 }
 
+std::string GameTest::screen() const {
+    Scene* s = runningScene();
+    if (!s) return "";
+    const std::string own = s->className();
+    if (own != "Scene" || s->getChildren().empty()) return own;
+    return s->getChildren().front()->className();
+}
+
+double GameTest::timeUntilScreen(const std::string& name, double seconds) {
+    const double start = now();
+    return runUntil([&] { return screen() == name; }, seconds) ? now() - start : -1;
+}
+
 Node* GameTest::findClass(const std::string& name) const {
     std::function<Node*(Node*)> walk = [&](Node* n) -> Node* {
         if (!n) return nullptr;

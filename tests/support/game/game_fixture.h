@@ -25,12 +25,18 @@ protected:
     // Class name of the running scene and of its direct children.
     std::string sceneClass() const;
     std::vector<std::string> layerClasses() const;
+    // The screen shown: the class of the running scene's first layer; the
+    // running scene's own class while a transition runs (or when it holds
+    // no layer).
+    std::string screen() const;
+    // Steps until `name` is the screen; the game time it took, or -1.
+    double timeUntilScreen(const std::string& name, double seconds = 30);
+
     // The first node of that class name in the running scene, or null.
     engine::Node* findClass(const std::string& name) const;
     // Screen names sent to analytics, in order.
     std::vector<std::string> analytics() const;
 
-private:
     std::unique_ptr<GameApp> app_;
 };
 

@@ -47,7 +47,6 @@ public:
     // Null once the node is gone, however the action ended.
     Node* getTarget() const { return target_.get(); }
     Node* getOriginalTarget() const { return originalTarget_.get(); }
-    void setTarget(Node* t);
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     // The action's own C++ class name without namespace (eases name their curve).

@@ -54,8 +54,6 @@ public:
     // Whether a replace or push asked for now would be taken: ask before
     // building a scene that would otherwise be made for nothing.
     bool acceptsSceneChange() const;
-    // Called by a transition when it ends: switches to its incoming scene next frame.
-    void finishTransition(TransitionScene* transition, Scene* incoming);
 
     // --- frames
     void step(float dt);
@@ -100,6 +98,11 @@ public:
     TouchDispatcher& getTouchDispatcher();
 
 private:
+    // A transition that ends (TransitionScene::finish) hands over to its
+    // incoming scene at the next frame; nothing else may end one.
+    friend class TransitionScene;
+    void finishTransition(TransitionScene* transition, Scene* incoming);
+
     Director();
     bool acceptChange(Scene* scene, const char* what);
     void applyPendingChange();

@@ -96,11 +96,8 @@ public:
     // Sends the pending batch to GL.
     void flush();
 
-    // Render targets (RenderTarget uses these): draw into a framebuffer
-    // object of w x h pixels until the matching pop.
-    void pushTarget(unsigned framebuffer, int width, int height);
-    void popTarget();
-    // Clears the current target.
+    // Clears the current target (the screen, or a RenderTarget between its
+    // begin and end).
     void clearTarget(Color4F c);
 
     // Pixels of the current target, as stored (premultiplied), top row first.
@@ -120,6 +117,12 @@ public:
     void textureChanging(unsigned glName);
 
 private:
+    // Only a RenderTarget switches targets: it draws into its framebuffer
+    // object of w x h pixels from its begin() to the matching end().
+    friend class RenderTarget;
+    void pushTarget(unsigned framebuffer, int width, int height);
+    void popTarget();
+
     struct Target {
         unsigned framebuffer;
         int width, height;

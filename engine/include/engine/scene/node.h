@@ -48,7 +48,7 @@ public:
     // --- geometry
     virtual void setPosition(Point p) {
         position_ = p;
-        transformDirty_ = true;
+        transformChanged();
     }
     void setPosition(float x, float y) { setPosition(Point(x, y)); }
     const Point& getPosition() const { return position_; }
@@ -59,7 +59,7 @@ public:
 
     virtual void setAnchorPoint(Point a) {
         anchor_ = a;
-        transformDirty_ = true;
+        transformChanged();
     }
     const Point& getAnchorPoint() const { return anchor_; }
     Point getAnchorPointInPoints() const {
@@ -67,28 +67,28 @@ public:
     }
     void ignoreAnchorPointForPosition(bool ignore) {
         ignoreAnchor_ = ignore;
-        transformDirty_ = true;
+        transformChanged();
     }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
     virtual void setContentSize(Size s) {
         contentSize_ = s;
-        transformDirty_ = true;
+        transformChanged();
     }
     const Size& getContentSize() const { return contentSize_; }
 
     virtual void setScale(float s) {
         scaleX_ = scaleY_ = s;
-        transformDirty_ = true;
+        transformChanged();
     }
     void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
     virtual void setScaleX(float s) {
         scaleX_ = s;
-        transformDirty_ = true;
+        transformChanged();
     }
     virtual void setScaleY(float s) {
         scaleY_ = s;
-        transformDirty_ = true;
+        transformChanged();
     }
     // The x scale (the uniform scale when both are equal).
     float getScale() const { return scaleX_; }
@@ -97,7 +97,7 @@ public:
 
     virtual void setRotation(float degrees) {
         rotation_ = degrees;
-        transformDirty_ = true;
+        transformChanged();
     }
     float getRotation() const { return rotation_; }
 
@@ -142,7 +142,9 @@ public:
 
     // --- transforms
     // Kept from one call to the next until a setter of position, anchor,
-    // content size, scale or rotation changes it.
+    // content size, scale or rotation changes it. The world transform is
+    // kept too, until any node's geometry or parent changes: read many times
+    // in a frame, it is worked out once.
     const AffineTransform& nodeToParentTransform() const {
         if (transformDirty_) updateTransform();
         return localTransform_;
@@ -230,8 +232,16 @@ protected:
 
 private:
     void updateTransform() const;
+    void transformChanged() {
+        transformDirty_ = true;
+        ++transformEpoch_;
+    }
     mutable AffineTransform localTransform_;
     mutable bool transformDirty_ = true;
+    // The world transform as of geometry change number worldEpoch_.
+    mutable AffineTransform worldTransform_;
+    mutable unsigned long long worldEpoch_ = 0;
+    static inline unsigned long long transformEpoch_ = 1;
     void insertChild(Node* child, int z);
     void detachChild(std::size_t index, bool cleanup);
 };

@@ -1,7 +1,7 @@
 # Runs a character level's walk headless in a fresh folder (assets: the
 # front fixtures, the test princess and the level skeletons, copied into one
 # folder) and checks what each step's dump shows.
-#   cmake -DRUNNER=... -DWALK=level2|level3|level6|leave -DSCRIPT=... -DASSETS=dir;dir -DWORK=... -P walk_check.cmake
+#   cmake -DRUNNER=... -DWALK=level2|level3|level6|level9|leave -DSCRIPT=... -DASSETS=dir;dir -DWORK=... -P walk_check.cmake
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -17,7 +17,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the ${WALK} walk failed (${rc}); see ${WORK}/run.log")
 endif()
 
-set(FLAGS isTreatment isPaintPopUp isFoodPopUp isClothPopUp isShoosePopUp isInjurtyPopUp ISCapture IsKeyback)
+set(FLAGS isTreatment isPaintPopUp isFoodPopUp isClothPopUp isShoosePopUp isInjurtyPopUp isLiceOpen ISCapture IsKeyback)
 
 # expect(DUMP LAYER LEVEL ROW COLUMNS [FLAG...]): the dump shows LAYER first,
 # Which_Level is LEVEL, columns 1..5 of row ROW read COLUMNS ("1,0,1,0,0"),
@@ -135,6 +135,31 @@ elseif(WALK STREQUAL level6)
   expect_in(05-all-done sounds "IN THE END6.mp3")
   expect(06-dress-up Phase_6 6 6 "1,1,1,1,1")
   expect_finish(Phase_6 6 6)
+elseif(WALK STREQUAL level9)
+  expect(01-start Phase_9 9 9 "0,0,0,0,0")
+  expect_in(01-start sounds "STARTING VOCAL9.mp3")
+  expect_in(01-start analytics "morrowvale_Phase_9")
+  expect(02-dressed-cleaned Phase_9 9 9 "1,1,0,0,0")
+  expect_in(02-dressed-cleaned log "Phase_9::Done_ClothFit")
+  expect_in(02-dressed-cleaned log "Phase_9::Done_Injury")
+  # No prompt while the start voice plays (the first 8.5 s).
+  expect_not_in(02-dressed-cleaned sounds "ADJUST THE SUSPENDERS .mp3")
+  expect(03-mud Phase_9 9 9 "1,1,1,0,0")
+  expect_in(03-mud log "donneee Mud 3")
+  expect_in(03-mud sounds "towel RUB.mp3")
+  # Task 5 is the pour; the level still waits for the dog to eat.
+  expect(04-poured Phase_9 9 9 "1,1,1,1,1")
+  expect_in(04-poured log "Phase_9::Done_Lice")
+  expect_in(04-poured sounds "THE DOGGY IS HUNGRY LET'S GIVE HIM SOME FOOD .mp3")
+  expect_in(04-poured sounds "food pour.mp3")
+  expect_not_in(04-poured sounds "IN THE END9.mp3")
+  expect(05-all-done Phase_9 9 9 "1,1,1,1,1")
+  expect_in(05-all-done sounds "eating.mp3")
+  expect_in(05-all-done sounds "IN THE END9.mp3")
+  expect_not_in(05-all-done analytics "morrowvale_Dress_Up")
+  expect(06-dress-up Phase_9 9 9 "1,1,1,1,1")
+  expect_in(06-dress-up analytics "morrowvale_Dress_Up")
+  expect_finish(Phase_9 9 9)
 elseif(WALK STREQUAL leave)
   # Each leave mid-task: the map, nothing of the level's pop-ups left behind.
   expect(01-map Level_Screen 2 2 "0,0,0,0,0")
@@ -142,7 +167,9 @@ elseif(WALK STREQUAL leave)
   expect(02-map Level_Screen 6 6 "0,0,0,0,0")
   expect(03-map Level_Screen 3 3 "0,0,0,0,0")
   expect_not_in(03-map analytics "morrowvale_Shoose_PopUp")
-  expect(04-fan Phase_2 2 2 "0,0,0,0,0")
+  expect(04-map Level_Screen 9 9 "0,0,0,0,0")
+  expect_not_in(04-map analytics "morrowvale_Injury_PopUp")
+  expect(05-fan Phase_2 2 2 "0,0,0,0,0")
 else()
   message(FATAL_ERROR "no walk ${WALK}")
 endif()

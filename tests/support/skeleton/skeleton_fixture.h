@@ -1,5 +1,7 @@
 #pragma once
-// A small skeleton and its atlas, written by the tests themselves.
+// The tests' skeleton: a small skeleton and its atlas, as text, and a way to
+// write them with their page into a folder that is then the asset folder.
+// Engine and game tests share it.
 //
 // Bones: root -> body (0, 10) -> arm (10, 0, length 20) -> hand (20, 0);
 //        root -> target (30, 30), used by the IK tests.
@@ -9,7 +11,12 @@
 // stepped, an event "step" at 0.5), "wave" (2 s: slot colours, attachment
 // switch, draw order, arm deform), "idle" (0.5 s, arm rotation bezier).
 
+#include <cstdint>
+#include <fstream>
 #include <string>
+
+#include "engine/render/image.h"
+#include "engine/store/file_utils.h"
 
 namespace skeleton_fixture {
 
@@ -106,6 +113,32 @@ inline std::string skeletonJson(const std::string& version = "3.6.53") {
   }
 }
 })";
+}
+
+inline void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Page colours: body red, arm green, cape blue, the rest transparent.
+inline constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kBlue = 0x0000FFFF;
+
+// Writes "<base>.json", "<base>.atlas" and the page "skel.png" into `folder`
+// (ending in '/') and makes it the only asset folder.
+inline bool writeSkeleton(const std::string& folder, const std::string& base = "skel") {
+    engine::FileUtils::getInstance()->setSearchPaths({folder});
+    writeFile(folder + base + ".json", skeletonJson());
+    writeFile(folder + base + ".atlas", kAtlas);
+    engine::Image page(64, 64);
+    for (unsigned y = 0; y < 64; ++y)
+        for (unsigned x = 0; x < 64; ++x) {
+            if (x < 16 && y < 16)
+                page.setPixel(x, y, kRed);
+            else if (x >= 16 && x < 24 && y < 16)
+                page.setPixel(x, y, kGreen);
+            else if (x < 32 && y >= 32)
+                page.setPixel(x, y, kBlue);
+        }
+    return page.saveToFile(folder + "skel.png");
 }
 
 }  // namespace skeleton_fixture
