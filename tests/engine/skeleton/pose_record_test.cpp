@@ -20,7 +20,7 @@
 #include "engine/skeleton/atlas.h"
 #include "engine/skeleton/skeleton.h"
 #include "engine/skeleton/skeleton_json.h"
-#include "skeleton_fixture.h"
+#include "support/skeleton/skeleton_fixture.h"
 
 using namespace engine::skeleton;
 

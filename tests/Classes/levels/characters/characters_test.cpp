@@ -42,11 +42,6 @@ struct LevelCase {
 
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
-engine::Point middleOf(const engine::Node* node) {
-    const engine::Rect box = node->boundingBox();
-    return {box.getMidX(), box.getMidY()};
-}
-
 const std::vector<LevelCase>& cases() {
     static const std::vector<LevelCase> table = {
         {"Level2", 2, Phase_2::scene, true, {&isTreatment, &isPaintPopUp, &isFoodPopUp, &isClothPopUp},
@@ -362,7 +357,9 @@ TEST_F(CharacterLevelTest, LevelSixDriesInTenWholeStepsHalfASecondApart) {
     for (int f = 0; f < 60 * 6 && !p6->columnDone(2); ++f) {
         touchMove(grip + engine::Point(f % 2 ? 2 : -2, 0));
         steps = p6->dryingSteps;
-        if (steps == 5) EXPECT_EQ(p6->girl()->findSlot("Hair/2")->color.a, 1);
+        if (steps == 5) {
+            EXPECT_EQ(p6->girl()->findSlot("Hair/2")->color.a, 1);
+        }
     }
     EXPECT_EQ(steps, 10);
     EXPECT_TRUE(p6->columnDone(2));
@@ -410,7 +407,9 @@ TEST_F(LevelTwoTest, DryingChangesLookAfterStepsFourAndSevenAndEndsAtTen) {
             EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet1"), 0);
             EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet2"), 1);
         }
-        if (level->dryerSteps == 7) EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet2"), 0);
+        if (level->dryerSteps == 7) {
+            EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet2"), 0);
+        }
     }
     touchUp(grip);
     EXPECT_EQ(level->dryerSteps, 10);

@@ -188,10 +188,14 @@ TEST_F(Level9Test, TheTowelFadesAGroupByFiveAMoveAndCreditsOnceAllThreeAreClean)
     for (int k = 1; k <= 3; ++k) {
         for (int move = 1; move <= 52; ++move) {
             touchMove(finger(at[k], {0, 120}) + Point(move % 2 ? 3 : -3, 0));
-            if (move == 51) EXPECT_EQ(level->mud[k][0]->getOpacity(), 0);
-            if (move == 51) EXPECT_EQ(level->mudBoxes[k]->getOpacity(), 255);
+            if (move == 51) {
+                EXPECT_EQ(level->mud[k][0]->getOpacity(), 0);
+                EXPECT_EQ(level->mudBoxes[k]->getOpacity(), 255);
+            }
         }
-        if (k < 3) EXPECT_EQ(level->mudBoxes[k]->getOpacity(), 254);
+        if (k < 3) {
+            EXPECT_EQ(level->mudBoxes[k]->getOpacity(), 254);
+        }
         EXPECT_FALSE(level->columnDone(3) && k < 3);
     }
     EXPECT_EQ(level->mudBoxes[1]->getOpacity(), 253);
