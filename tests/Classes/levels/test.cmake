@@ -7,6 +7,6 @@ if(TARGET morrowvale)
              COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:morrowvale> -DLEVEL=${level}
                      -DSCRIPT=${MV_FIXTURES}/horse/level${level}.script -DFIXTURES=${MV_FIXTURES}
                      -DWORK=${CMAKE_CURRENT_BINARY_DIR}/horse_level${level}_walk -P ${d}/level_walk_check.cmake)
-    set_tests_properties(horse_level${level}_walk_script PROPERTIES TIMEOUT 300)
+    set_tests_properties(horse_level${level}_walk_script PROPERTIES TIMEOUT 600)
   endforeach()
 endif()

@@ -7,6 +7,8 @@ if(TARGET morrowvale)
                      -DSCRIPT=${MV_FIXTURES}/popups/dress_${walk}.script
                      "-DASSETS=${MV_FIXTURES}/front;${MV_FIXTURES}/popups;${MV_FIXTURES}/characters"
                      -DWORK=${CMAKE_CURRENT_BINARY_DIR}/dress_${walk} -P ${d}/dress_check.cmake)
+    # Every headless frame is drawn to its end: a long walk under the
+    # sanitizers on a busy machine needs several minutes.
     set_tests_properties(dress_${walk}_script PROPERTIES TIMEOUT 600)
   endforeach()
 endif()

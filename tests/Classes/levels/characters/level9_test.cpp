@@ -190,6 +190,8 @@ TEST_F(Level9Test, TheTowelFadesAGroupByFiveAMoveAndCreditsOnceAllThreeAreClean)
             touchMove(finger(at[k], {0, 120}) + Point(move % 2 ? 3 : -3, 0));
             if (move == 51) {
                 EXPECT_EQ(level->mud[k][0]->getOpacity(), 0);
+            }
+            if (move == 51) {
                 EXPECT_EQ(level->mudBoxes[k]->getOpacity(), 255);
             }
         }

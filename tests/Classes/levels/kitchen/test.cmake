@@ -6,7 +6,7 @@ if(TARGET morrowvale)
            COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:morrowvale> -DSCRIPT=${MV_FIXTURES}/kitchen/kitchen.script
                    -DFIXTURES=${MV_FIXTURES} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/kitchen_level5_walk
                    -P ${d}/kitchen_walk_check.cmake)
-  set_tests_properties(kitchen_level5_walk_script PROPERTIES TIMEOUT 300)
+  set_tests_properties(kitchen_level5_walk_script PROPERTIES TIMEOUT 600)
 endif()
 
 # The kitchen cooked, served and ended through the headless runner, from
@@ -17,6 +17,6 @@ if(TARGET morrowvale)
              COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:morrowvale> -DLEVEL=${level}
                      -DSCRIPT=${MV_FIXTURES}/kitchen/cooking.script -DFIXTURES=${MV_FIXTURES}
                      -DWORK=${CMAKE_CURRENT_BINARY_DIR}/kitchen_level${level}_cooking -P ${d}/cooking_walk_check.cmake)
-    set_tests_properties(kitchen_level${level}_cooking_script PROPERTIES TIMEOUT 300)
+    set_tests_properties(kitchen_level${level}_cooking_script PROPERTIES TIMEOUT 600)
   endforeach()
 endif()
