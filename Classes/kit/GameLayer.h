@@ -15,6 +15,8 @@
 #include <engine/scene/layer.h>
 #include <engine/scene/scene.h>
 
+#include <utility>
+
 template <class T, class Base = engine::Layer>
 class GameLayer : public Base {
 public:
@@ -28,4 +30,7 @@ public:
 
 protected:
     GameLayer() = default;
+    // For a Base whose constructor takes the class's values.
+    template <class... Args>
+    explicit GameLayer(Args&&... args) : Base(std::forward<Args>(args)...) {}
 };

@@ -78,6 +78,31 @@ engine::Sprite* addFinaleButton(engine::Layer* layer) {
 
 bool finaleButtonHit(engine::Layer* layer, engine::Sprite* button,
                      const std::vector<engine::Touch*>& touches) {
+    return buttonHit(layer, button, touches);
+}
+
+engine::Sprite* addToolButton(engine::Layer* layer, const char* label, engine::Point at) {
+    engine::Sprite* button = engine::Sprite::create("Placeholder_Tool.png");
+    button->setPosition(designPoint(at.x, at.y));
+    button->setScale(designFactorUniform());
+    engine::Label* text = engine::Label::create(label, "Arial", 20);
+    text->setPosition(button->getContentSize().width / 2, -14);
+    button->addChild(text);
+    layer->addChild(button, 5);
+    return button;
+}
+
+bool addPopup(engine::Layer* layer, engine::Node* popup, int z, const char* name, bool* flag) {
+    if (!popup) {
+        engine::log("%s: the %s pop-up could not be made", layer->className(), name);
+        if (flag) *flag = false;
+        return false;
+    }
+    layer->addChild(popup, z, PopupTag);
+    return true;
+}
+
+bool buttonHit(engine::Layer* layer, engine::Sprite* button, const std::vector<engine::Touch*>& touches) {
     if (!button || touches.empty() || !touches.front()) return false;
     const bool popupOpen = isTreatment || isPaintPopUp || isClothPopUp || isInjurtyPopUp || isShoosePopUp ||
                            isFoodPopUp || isLiceOpen || isHairOpen || isMakeupOpen || isPurseOpen;

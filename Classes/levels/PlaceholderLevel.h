@@ -6,6 +6,7 @@
 // the back key that closes the pop-up tagged PopupTag or leaves for the
 // level map with a 1.5 s round fade.
 
+#include <engine/base/geometry.h>
 #include <engine/scene/layer.h>
 
 #include <initializer_list>
@@ -49,6 +50,18 @@ engine::Sprite* addFinaleButton(engine::Layer* layer);
 // opened yet (isDressup) and no pop-up flag set.
 bool finaleButtonHit(engine::Layer* layer, engine::Sprite* button,
                      const std::vector<engine::Touch*>& touches);
+// True when the first touch lies on a live button of the stand-in: no
+// dress-up and no pop-up open.
+bool buttonHit(engine::Layer* layer, engine::Sprite* button, const std::vector<engine::Touch*>& touches);
+
+// The stand-in's way into one of its care pop-ups, as the level's tool
+// would open it: a labelled sprite "Placeholder_Tool.png" at design `at`,
+// tested by the scene's own touch handler like the finale button.
+engine::Sprite* addToolButton(engine::Layer* layer, const char* label, engine::Point at);
+// Adds a pop-up the opener made to `layer` at `z` under PopupTag; false
+// (logged, and `flag` cleared) when it could not be made.
+bool addPopup(engine::Layer* layer, engine::Node* popup, int z, const char* name, bool* flag);
+
 // The dress-up opener of the character levels: isDressup set, a new
 // Dress_Up added at z 1000 without a tag, the fan's previous button moved
 // right by 170 x the x factor. Null (logged) if it could not be made.

@@ -1,49 +1,34 @@
 #pragma once
-// The germ pop-up. For now a stand-in that does what levels 1 and 9 rely
-// on: five germs to squash with a tap (no crawling), the close button, and
-// the completion two seconds after the last squash. On level 1 the
-// completion hides the scene's five germs, credits task 4 once (praise, the
-// board button's spin, the sparkle 1.0 s later on the scene) and clears
-// P1_Back_Touch_Manage; its removal 0.8 s later clears isLiceOpen. The close
-// button removes it with no credit. It reaches the scene only through a
-// checked cast of its parent.
-
-#include <engine/base/geometry.h>
-#include <engine/base/ref.h>
-#include <engine/scene/layer.h>
+// The germ pop-up of levels 1 and 9: five germs crawl over a picture of
+// hair and each tap squashes the first live one under the finger. The check
+// two seconds after a squash finds all five gone and starts the exit; on
+// level 1 the pop-up credits the scene's germ task itself, on level 9 its
+// removal calls Phase_9::Done_Lice.
 
 #include <array>
-#include <vector>
 
 #include "kit/GameLayer.h"
+#include "popups/PopupFrame.h"
 
-namespace engine {
-class Sprite;
-class Touch;
-}  // namespace engine
-
-class Lice_View : public GameLayer<Lice_View> {
+class Lice_View : public GameLayer<Lice_View, PopupFrame> {
 public:
-    bool init() override;
+    Lice_View() : GameLayer(popupValues(PopupKind::Germs)) {}
 
-    void StartPhaseVocal();
-    void PhaseComplate();
-    void removeFrom();
-    void removeFromClose();
-    void SetTouch() { setTouchEnabled(true); }
+    void PhaseComplate() override;
+    void removeFrom() { finishDone(); }
+    void removeFromClose() { finishClose(); }
 
-    void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
-    void keyBackClicked() override {}
-
-    engine::Sprite* germ(int k) const { return k >= 1 && k <= 5 ? germs_[k - 1].get() : nullptr; }
-    engine::Sprite* closeButton() const { return close_.get(); }
-
+    engine::WeakPtr<engine::Sprite> hairPicture;
+    std::array<engine::WeakPtr<engine::Sprite>, 5> germ{};
     std::array<bool, 5> germSquashed{};
     int squashCount = 0;
-    engine::Point touchPoint;
+
+protected:
+    bool buildContent() override;
+    void touchBegan(engine::Point p) override;
 
 private:
-    engine::WeakPtr<engine::Layer> content_;
-    std::array<engine::WeakPtr<engine::Sprite>, 5> germs_{};
-    engine::WeakPtr<engine::Sprite> close_;
+    void squashGerm(int k);
+    void creditLevel1();
+    bool completing_ = false;
 };

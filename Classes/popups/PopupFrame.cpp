@@ -4,6 +4,8 @@
 #include <engine/audio/audio_engine.h>
 #include <engine/base/log.h>
 #include <engine/input/touch.h>
+#include <engine/scene/particle_system.h>
+#include <engine/scene/progress_timer.h>
 #include <engine/scene/sprite.h>
 
 #include "kit/DesignSprite.h"
@@ -27,6 +29,7 @@ WeakPtr<ParticleSetup> Food_particle;
 WeakPtr<ParticleSetup> Injury_particle;
 WeakPtr<ParticleSetup> Shoose_particle;
 WeakPtr<HintAnimation> Cloth_Hint;
+WeakPtr<ParticleSystem> Hair_Particle;
 
 namespace {
 
@@ -51,6 +54,7 @@ PopupValues hairValues() {
     v.squashStep = 0.1f;
     v.closeExit = {0.2f, 0.3f, false, "Panel Exit.mp3", 0.5f, 0.5f};
     v.doneExit = {1.5f, 0.3f, false, "Panel Exit.mp3", 0.3f, 1.85f};
+    v.logsTouchEnd = true;
     v.callWhileOpenOnly = true;
     return v;
 }
@@ -88,6 +92,7 @@ PopupValues makeupValues() {
     v.entrySoundLength = 1.0f;
     v.prompt = "MAKE OVER TIME .mp3";
     v.squashStep = 0.1f;
+    v.logsTouchEnd = true;
     // No close control: the done button leaves, and calls the scene at its press.
     v.doneExit = {0.2f, 0.3f, true, EntrySound, 0.5f, 0.5f};
     v.callsOnDone = false;
@@ -280,6 +285,8 @@ void PopupFrame::StartPhaseVocal() {
 
 bool PopupFrame::storeTouch(const std::vector<Touch*>& touches) {
     if (touches.empty() || !touches.front()) return false;
+    for (const Node* n = this; n; n = n->getParent())
+        if (n->getScaleX() == 0 || n->getScaleY() == 0) return false;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
     return true;
 }
@@ -296,6 +303,44 @@ void PopupFrame::ccTouchesEnded(const std::vector<Touch*>& touches) {
     if (!storeTouch(touches)) return;
     if (values_.logsTouchEnd) log("ccp(POSX*%2.0f,POSY*%2.0f)", touchPoint.x, touchPoint.y);
     touchEnded(touchPoint);
+}
+
+void PopupFrame::ccTouchesCancelled(const std::vector<Touch*>& touches) { ccTouchesEnded(touches); }
+
+bool PopupFrame::hits(const Node* node, Point p) { return node && node->boundingBox().containsPoint(p); }
+
+void PopupFrame::buildProgress(Node* parent, Point at, float scaleX, float scaleY) {
+    const float sx = designFactorX() * scaleX, sy = designFactorY() * scaleY;
+    progressPanel = Sprite::create("p3_ProgressPanel.png");
+    progressPanel->setPosition(designPoint(at.x, at.y));
+    progressPanel->setScale(sx, sy);
+    parent->addChild(progressPanel);
+    ProgressTimer* bar = ProgressTimer::create(Sprite::create("p3_ProgressProgress.png"));
+    bar->setType(ProgressTimer::Type::Bar);
+    bar->setMidpoint({0, 0.5f});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(0);
+    bar->setPosition(211, 31);
+    progressPanel->addChild(bar);
+    progressBar = bar;
+    progressCover = Sprite::create("p3_Progress_upper.png");
+    progressCover->setPosition(designPoint(at.x, at.y));
+    progressCover->setScale(sx, sy);
+    parent->addChild(progressCover);
+}
+
+void PopupFrame::progressTo(float percent, float time) {
+    if (ProgressTimer* bar = progressBar.get())
+        bar->runAction(ProgressFromTo::create(time, bar->getPercentage(), percent));
+}
+
+void PopupFrame::toolBurst(Point at) {
+    Audio::instance().playEffect("particle 1.mp3");
+    ParticleSystem* burst = ParticleSystem::create(ParticleSetup::ToolCompleteFile);
+    if (!burst) return;
+    burst->setScale(designFactorX(), designFactorY());
+    burst->setPosition(at);
+    addChild(burst, 10000);
 }
 
 void PopupFrame::squash(Node* button, float step) {
@@ -368,6 +413,11 @@ void PopupFrame::runElasticExit(const PopupExit& exit, bool done) {
 }
 
 void PopupFrame::clearFlags() {
+    // Another pop-up of this class may have opened over the scene meanwhile
+    // (level 9 clears the wound flag early): its flag stays.
+    if (Node* parent = getParent())
+        for (Node* child : parent->getChildren())
+            if (child != this && std::string(child->className()) == className()) return;
     if (values_.flag) *values_.flag = false;
     if (values_.alsoClears) *values_.alsoClears = false;
 }

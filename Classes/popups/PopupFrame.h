@@ -39,7 +39,9 @@
 //
 // Touches: the frame's handlers store the point of any one touch, in the
 // pop-up layer's space, in touchPoint, then call touchBegan / touchMoved /
-// touchEnded. Nothing is swallowed. The back key does nothing here (the
+// touchEnded (a cancelled touch ends like a lifted one). Nothing is
+// swallowed. While the pop-up or a parent is at scale 0 (level 1 scales the
+// germ pop-up in from 0) a touch has no place in it and reaches nothing. The back key does nothing here (the
 // keypad stays off): the level scene's back key removes the pop-up.
 //
 // The parent callback: the table of (kind, Which_Level) -> level class ->
@@ -56,6 +58,8 @@
 #include <vector>
 
 namespace engine {
+class ParticleSystem;
+class ProgressTimer;
 class Sprite;
 class Touch;
 }  // namespace engine
@@ -141,6 +145,8 @@ extern engine::WeakPtr<ParticleSetup> Food_particle;
 extern engine::WeakPtr<ParticleSetup> Injury_particle;
 extern engine::WeakPtr<ParticleSetup> Shoose_particle;
 extern engine::WeakPtr<HintAnimation> Cloth_Hint;
+// The braid pop-up's falling hair.
+extern engine::WeakPtr<engine::ParticleSystem> Hair_Particle;
 
 class PopupFrame : public engine::Layer {
 public:
@@ -154,6 +160,7 @@ public:
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesEnded(const std::vector<engine::Touch*>& touches) override;
+    void ccTouchesCancelled(const std::vector<engine::Touch*>& touches) override;
     // The level scene's back key removes the pop-up; its own does nothing.
     void keyBackClicked() override {}
 
@@ -187,8 +194,24 @@ public:
     engine::WeakPtr<engine::Layer> contentLayer;
     engine::WeakPtr<engine::Sprite> frameSprite;
     engine::WeakPtr<engine::Sprite> closeButton;
+    // The progress display the activities share: a panel, the bar in it
+    // (filling from the left) and a cover drawn over both.
+    engine::WeakPtr<engine::Sprite> progressPanel;
+    engine::WeakPtr<engine::ProgressTimer> progressBar;
+    engine::WeakPtr<engine::Sprite> progressCover;
+
+    // True when `node` is there and its box (in its parent's space) holds p.
+    static bool hits(const engine::Node* node, engine::Point p);
 
 protected:
+    // "p3_ProgressPanel.png" with its bar at (211, 31) and the cover, both
+    // at design `at` on `parent`, scaled (scaleX, scaleY) of the factors.
+    void buildProgress(engine::Node* parent, engine::Point at, float scaleX = 1, float scaleY = 1);
+    // The bar runs from where it is to `percent` in `time` seconds.
+    void progressTo(float percent, float time);
+    // "particle 1.mp3" and a tool-complete sparkle at `at` (pop-up space), z 10000.
+    void toolBurst(engine::Point at);
+
     // The class's activity, built into contentLayer after the frame's board
     // and close control. False fails init.
     virtual bool buildContent() { return true; }

@@ -9,16 +9,35 @@
 #include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
+#include <array>
+#include <vector>
+
 #include "kit/GameLayer.h"
 
+class Chotli_Popup;
+class Food_PopUp;
 class SettingPanel;
+
+namespace engine {
+class Sprite;
+class Touch;
+}  // namespace engine
+
+// The care pop-ups this level opened; null once they have gone.
+extern engine::WeakPtr<Chotli_Popup> ChotliPop10;
+extern engine::WeakPtr<Food_PopUp> FoodPop10;
 
 class Phase_10 : public GameLayer<Phase_10> {
 public:
     bool init() override;
     void keyBackClicked() override;
+    void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
 
     void keyPadTouch();
+
+    // The care pop-ups' openers, each under PopupTag.
+    void HairstyleOpen();
+    void FoodOpen();
 
     // What the pop-ups call when their task is done; for now each logs
     // "Phase_10::<operation>".
@@ -26,4 +45,6 @@ public:
     void Food_Change();
 
     engine::WeakPtr<SettingPanel> settingPanel;
+    // The stand-in's buttons for the openers, in their order (the tools' cue).
+    std::array<engine::WeakPtr<engine::Sprite>, 2> toolButton{};
 };

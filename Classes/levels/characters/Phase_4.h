@@ -10,11 +10,16 @@
 #include <engine/base/ref.h>
 #include <engine/scene/scene.h>
 
+#include <array>
+#include <vector>
+
 #include <vector>
 
 #include "kit/GameLayer.h"
 
 class Dress_Up;
+class Chotli_Popup;
+class Mack_Up;
 class SettingPanel;
 
 namespace engine {
@@ -25,6 +30,10 @@ class Touch;
 // The dress-up this level opened; null once it has gone.
 extern engine::WeakPtr<Dress_Up> DressupPop;
 
+// The care pop-ups this level opened; null once they have gone.
+extern engine::WeakPtr<Mack_Up> MackupPop;
+extern engine::WeakPtr<Chotli_Popup> ChotliPop;
+
 class Phase_4 : public GameLayer<Phase_4> {
 public:
     bool init() override;
@@ -32,6 +41,10 @@ public:
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
 
     void keyPadTouch();
+
+    // The care pop-ups' openers, each under PopupTag.
+    void MakeupOpen();
+    void HairOpen();
 
     // What the pop-ups call when their task is done; for now each logs
     // "Phase_4::<operation>".
@@ -43,6 +56,8 @@ public:
     void DressupOpen();
 
     engine::WeakPtr<SettingPanel> settingPanel;
+    // The stand-in's buttons for the openers, in their order (the tools' cue).
+    std::array<engine::WeakPtr<engine::Sprite>, 2> toolButton{};
     // The stand-in's button for DressupOpen (the finished level's cue).
     engine::WeakPtr<engine::Sprite> finaleButton;
 };

@@ -16,16 +16,22 @@ class Level1Test : public HorseTest {
 protected:
     Phase1* p1() const { return dynamic_cast<Phase1*>(scene_); }
 
-    // Squashes the stand-in germ pop-up's five germs; the time of the first tap.
+    // Squashes the germ pop-up's five crawling germs, each as soon as it
+    // shows; the time of the first squash.
     double squashGerms() {
         auto* lice = popup<Lice_View>();
         EXPECT_NE(lice, nullptr);
         if (!lice) return now();
-        const double first = now();
-        for (int k = 1; k <= 5; ++k) {
-            tap(middleOf(lice->germ(k)));
-            runFor(0.2);
-        }
+        double first = -1;
+        for (int k = 1; k <= 5; ++k)
+            for (int tries = 0; tries < 600 && !lice->germSquashed[k - 1]; ++tries) {
+                engine::Sprite* g = lice->germ[k - 1].get();
+                if (g->getScaleX() > 0 && g->getOpacity() == 255)
+                    tap(middleOf(g));
+                else
+                    step();
+                if (first < 0 && lice->squashCount > 0) first = now();
+            }
         return first;
     }
     void comb() {
@@ -258,7 +264,7 @@ TEST_F(Level1Test, ClosingTheGermPopupCreditsNothing) {
     comb();
     auto* lice = popup<Lice_View>();
     ASSERT_NE(lice, nullptr);
-    tap(middleOf(lice->closeButton()));
+    tap(middleOf(lice->closeButton.get()));
     runFor(0.6);
     EXPECT_EQ(popup<Lice_View>(), nullptr);
     EXPECT_FALSE(isLiceOpen || P1_Back_Touch_Manage);

@@ -12,3 +12,13 @@ if(TARGET morrowvale)
     set_tests_properties(dress_${walk}_script PROPERTIES TIMEOUT 600)
   endforeach()
 endif()
+
+# The care pop-ups over their stand-in levels, from the level map
+# (care_check.cmake).
+if(TARGET morrowvale)
+  add_test(NAME care_walk_script
+           COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:morrowvale>
+                   -DSCRIPT=${MV_FIXTURES}/popups/care_walk.script -DASSETS=${MV_FIXTURES}/front
+                   -DWORK=${CMAKE_CURRENT_BINARY_DIR}/care_walk -P ${d}/care_check.cmake)
+  set_tests_properties(care_walk_script PROPERTIES TIMEOUT 900)
+endif()

@@ -123,6 +123,11 @@ void EngineTest::touchUp(Point p, int id) {
     step();
 }
 
+void EngineTest::touchCancel(Point p, int id) {
+    touch(static_cast<int>(TouchPhase::Cancelled), p, id);
+    step();
+}
+
 void EngineTest::tap(Point p) {
     touchDown(p);
     touchUp(p);

@@ -48,6 +48,8 @@ protected:
     void touchDown(engine::Point p, int id = 0);
     void touchMove(engine::Point p, int id = 0);
     void touchUp(engine::Point p, int id = 0);
+    // The system took the touch away (a call, a gesture): no lift.
+    void touchCancel(engine::Point p, int id = 0);
     void tap(engine::Point p);
     void drag(engine::Point from, engine::Point to, double seconds = 0.25);
     // Two fingers moving together by `delta`.
