@@ -133,8 +133,11 @@ TEST_P(CareEndTest, CompletionCallsTheSceneOnTimeAndLeaves) {
     ASSERT_TRUE(runUntil([&] { return !popup; }, 3));
     EXPECT_NEAR(now() - ended, c.removedAfter, Slack);
     EXPECT_FALSE(*c.flag);
-    if (c.call) EXPECT_EQ(engine::logbook::count(c.call), 1u);
-    if (!c.call) EXPECT_FALSE(engine::logbook::contains("::")) << "no scene was called";
+    if (c.call) {
+        EXPECT_EQ(engine::logbook::count(c.call), 1u);
+    } else {
+        EXPECT_FALSE(engine::logbook::contains("::")) << "no scene was called";
+    }
 }
 
 TEST_P(CareEndTest, CloseLeavesWithoutACallback) {
