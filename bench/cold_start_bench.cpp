@@ -34,7 +34,8 @@ double runMs(std::vector<std::string> args) {
         ::_exit(127);
     }
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -46,7 +47,8 @@ void BM_ColdStartHeadless(benchmark::State& state) {
     }
     std::vector<double> game, bare, drawn;
     for (auto _ : state) {
-        double g = runMs({MV_GAME_PROGRAM, "--headless", "--seconds", "0", "--writable", folder, "--assets", folder});
+        double g = runMs(
+            {MV_GAME_PROGRAM, "--headless", "--seconds", "0", "--writable", folder, "--assets", folder});
         double b = runMs({MV_BARE_PROGRAM});
         double q = runMs({MV_BARE_PROGRAM, "--draw"});
         if (g < 0 || b < 0 || q < 0) {

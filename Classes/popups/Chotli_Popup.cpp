@@ -113,7 +113,8 @@ bool Chotli_Popup::buildContent() {
         thumb->setScale(0.55f * fx, 0.55f * fy);
         braidLayer->addChild(thumb);
     }
-    crownSprite = level10() ? designSprite("10Back_Crown.png", {400, 794}) : designSprite("10Big_Crown.png", {476, 632});
+    crownSprite = level10() ? designSprite("10Back_Crown.png", {400, 794})
+                            : designSprite("10Big_Crown.png", {476, 632});
     braidLayer->addChild(crownSprite);
     buildProgress(braidLayer, placed({388, 823}, {400, 823}), 0.8f, 1.0f);
 
@@ -161,12 +162,14 @@ void Chotli_Popup::chooseCard(int n) {
         Sprite* other = styleCard[m - 1].get();
         other->setOpacity(254);
         if (m != n)
-            other->runAction(Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.2f, fx, 0), nullptr));
+            other->runAction(
+                Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.2f, fx, 0), nullptr));
     }
     runAction(Sequence::create(DelayTime::create(1.6f), CallFunc::create([this] {
                                    if (selectionLayer) selectionLayer->runAction(ScaleTo::create(0.01f, 0));
                                    if (braidLayer) braidLayer->runAction(ScaleTo::create(0.01f, 1));
-                                   if (closeButton) closeButton->runAction(MoveTo::create(0.01f, designPoint(665, 910)));
+                                   if (closeButton)
+                                       closeButton->runAction(MoveTo::create(0.01f, designPoint(665, 910)));
                                }),
                                nullptr));
     if (HintAnimation* hint = combHint.get()) {

@@ -110,7 +110,8 @@ void DragPlace::place(int i) {
     }
     const PopupValues& v = values();
     if (v.particles)
-        if (ParticleSetup* particles = v.particles->get()) particles->ResetParticle(false, designPoint(389, 595), 0.2f);
+        if (ParticleSetup* particles = v.particles->get())
+            particles->ResetParticle(false, designPoint(389, 595), 0.2f);
     progressTo(progressFor(placedCount), 0.2f);
     placed();
     if (placedCount >= drag_.bases[b].items) {

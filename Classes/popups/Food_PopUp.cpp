@@ -27,11 +27,30 @@ DragPlaceValues foodValues() {
     };
     // Three-item plates fill to 99 %: 33 a placement.
     const Row rows[4] = {
-        {{222, 595}, {304, 228}, 3, {{{324, 284}, {229, 148}, {441, 217}}}, {{{13, -259}, {326, -212}, {645, -248}}}, 33},
-        {{555, 595}, {307, 190}, 3, {{{357, 223}, {227, 143}, {437, 135}}}, {{{34, -161}, {301, -397}, {632, -146}}}, 33},
-        {{222, 335}, {299, 161}, 4, {{{174, 178}, {381, 174}, {177, 139}, {304, 106}}},
-         {{{-5, -148}, {370, -114}, {147, -357}, {650, -344}}}, 25},
-        {{555, 335}, {287, 194}, 3, {{{165, 211}, {400, 216}, {367, 94}}}, {{{14, -132}, {321, -362}, {590, -104}}}, 33},
+        {{222, 595},
+         {304, 228},
+         3,
+         {{{324, 284}, {229, 148}, {441, 217}}},
+         {{{13, -259}, {326, -212}, {645, -248}}},
+         33},
+        {{555, 595},
+         {307, 190},
+         3,
+         {{{357, 223}, {227, 143}, {437, 135}}},
+         {{{34, -161}, {301, -397}, {632, -146}}},
+         33},
+        {{222, 335},
+         {299, 161},
+         4,
+         {{{174, 178}, {381, 174}, {177, 139}, {304, 106}}},
+         {{{-5, -148}, {370, -114}, {147, -357}, {650, -344}}},
+         25},
+        {{555, 335},
+         {287, 194},
+         3,
+         {{{165, 211}, {400, 216}, {367, 94}}},
+         {{{14, -132}, {321, -362}, {590, -104}}},
+         33},
     };
     for (int b = 0; b < 4; ++b) {
         DragPlaceBase& row = v.bases[b];
@@ -50,9 +69,10 @@ DragPlaceValues foodValues() {
 
 }  // namespace
 
-Food_PopUp::Food_PopUp() : GameLayer(popupValues(PopupKind::Food), [] () -> const DragPlaceValues& {
-    static const DragPlaceValues values = foodValues();
-    return values;
-}()) {}
+Food_PopUp::Food_PopUp()
+    : GameLayer(popupValues(PopupKind::Food), []() -> const DragPlaceValues& {
+          static const DragPlaceValues values = foodValues();
+          return values;
+      }()) {}
 
 void Food_PopUp::Put_SND() { engine::Audio::instance().playEffect("put sound.mp3"); }

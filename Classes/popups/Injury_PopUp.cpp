@@ -79,7 +79,8 @@ void Injury_PopUp::Mark_Opacity() {
     setTouchEnabled(false);
     if (cottonPad) cottonPad->runAction(MoveTo::create(0.2f, designPoint(padHome().x, padHome().y)));
     holdingItem = false;
-    if (ParticleSetup* particles = Injury_particle.get()) particles->ResetParticle(false, designPoint(363, 530), 0.1f);
+    if (ParticleSetup* particles = Injury_particle.get())
+        particles->ResetParticle(false, designPoint(363, 530), 0.1f);
     completePopup();
     callParent();
 }

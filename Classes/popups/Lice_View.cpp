@@ -26,27 +26,30 @@ FiniteTimeAction* spinningMove(Point to) {
 ActionInterval* germLoop(int k) {
     switch (k) {
         case 1:
-            return Sequence::create(std::vector<FiniteTimeAction*>
-                {MoveTo::create(0.4f, at(537, 697)), MoveBy::create(0.3f, by(-100, -50)),
-                 MoveTo::create(0.3f, at(537, 559)), MoveBy::create(0.3f, by(-100, -50)),
-                 MoveTo::create(0.3f, at(537, 449)), MoveBy::create(0.3f, by(-100, -50)),
-                 MoveTo::create(0.3f, at(537, 349)), MoveTo::create(0.4f, at(537, 697)), ScaleTo::create(0.1f, 0),
-                 DelayTime::create(1.0f), Place::create(at(537, 349)), full(0.1f)});
+            return Sequence::create(std::vector<FiniteTimeAction*>{
+                MoveTo::create(0.4f, at(537, 697)), MoveBy::create(0.3f, by(-100, -50)),
+                MoveTo::create(0.3f, at(537, 559)), MoveBy::create(0.3f, by(-100, -50)),
+                MoveTo::create(0.3f, at(537, 449)), MoveBy::create(0.3f, by(-100, -50)),
+                MoveTo::create(0.3f, at(537, 349)), MoveTo::create(0.4f, at(537, 697)),
+                ScaleTo::create(0.1f, 0), DelayTime::create(1.0f), Place::create(at(537, 349)), full(0.1f)});
         case 2:
-            return Sequence::create(std::vector<FiniteTimeAction*>{full(0.1f), MoveTo::create(0.6f, at(552, 642)), spinningMove(at(201, 652)),
-                                             ScaleTo::create(0.1f, 0), DelayTime::create(1.2f)});
+            return Sequence::create(std::vector<FiniteTimeAction*>{
+                full(0.1f), MoveTo::create(0.6f, at(552, 642)), spinningMove(at(201, 652)),
+                ScaleTo::create(0.1f, 0), DelayTime::create(1.2f)});
         case 3:
-            return Sequence::create(std::vector<FiniteTimeAction*>{MoveTo::create(0.9f, at(418, 415)), MoveTo::create(0.6f, at(560, 539)),
-                                             MoveTo::create(0.6f, at(418, 683)), MoveTo::create(0.6f, at(418, 415)),
-                                             ScaleTo::create(0.1f, 0), DelayTime::create(0.8f),
-                                             Place::create(at(418, 683)), full(0.1f)});
+            return Sequence::create(std::vector<FiniteTimeAction*>{
+                MoveTo::create(0.9f, at(418, 415)), MoveTo::create(0.6f, at(560, 539)),
+                MoveTo::create(0.6f, at(418, 683)), MoveTo::create(0.6f, at(418, 415)),
+                ScaleTo::create(0.1f, 0), DelayTime::create(0.8f), Place::create(at(418, 683)), full(0.1f)});
         case 4:
-            return Sequence::create(std::vector<FiniteTimeAction*>{MoveTo::create(0.8f, at(212, 400)), MoveTo::create(0.8f, at(540, 400)),
-                                             ScaleTo::create(0.01f, 0), MoveBy::create(0.3f, by(259, 612)),
-                                             Place::create(at(212, 677)), full(0.01f)});
+            return Sequence::create(std::vector<FiniteTimeAction*>{
+                MoveTo::create(0.8f, at(212, 400)), MoveTo::create(0.8f, at(540, 400)),
+                ScaleTo::create(0.01f, 0), MoveBy::create(0.3f, by(259, 612)), Place::create(at(212, 677)),
+                full(0.01f)});
         default:
-            return Sequence::create(std::vector<FiniteTimeAction*>{full(0.1f), MoveTo::create(0.6f, at(201, 342)), spinningMove(at(552, 342)),
-                                             ScaleTo::create(0.1f, 0), DelayTime::create(0.8f)});
+            return Sequence::create(std::vector<FiniteTimeAction*>{
+                full(0.1f), MoveTo::create(0.6f, at(201, 342)), spinningMove(at(552, 342)),
+                ScaleTo::create(0.1f, 0), DelayTime::create(0.8f)});
     }
 }
 
@@ -55,7 +58,8 @@ constexpr Point GermStart[5] = {{537, 349}, {201, 642}, {218, 683}, {212, 677}, 
 }  // namespace
 
 bool Lice_View::buildContent() {
-    hairPicture = designSprite(Which_Level == 1 ? "P1_Tool4_Hair_Popup.png" : "9Germs_pop-up.png", {388, 515});
+    hairPicture =
+        designSprite(Which_Level == 1 ? "P1_Tool4_Hair_Popup.png" : "9Germs_pop-up.png", {388, 515});
     contentLayer->addChild(hairPicture);
     for (int k = 1; k <= 5; ++k) {
         Sprite* g = designSprite("9Germs_" + std::to_string(k) + ".png", GermStart[k - 1]);
@@ -89,7 +93,8 @@ void Lice_View::squashGerm(int k) {
     const std::string own = "9Germs_" + std::to_string(k) + ".png";
     const std::string blast = "9Germs_" + std::to_string(k) + "Blast.png";
     g->runAction(Sequence::create(
-        Spawn::create(Repeat::create(RotateBy::create(0.2f, -360), 2), SoundAction::create("insect kill.mp3", 0.7f),
+        Spawn::create(Repeat::create(RotateBy::create(0.2f, -360), 2),
+                      SoundAction::create("insect kill.mp3", 0.7f),
                       Animate::create(Animation::createWithFiles({own, blast}, 0.2f)), nullptr),
         ScaleTo::create(0.1f, 0), Place::create({10000, 10000}), nullptr));
     // A pending check keeps its first delay.
@@ -122,7 +127,8 @@ void Lice_View::creditLevel1() {
     done = 1;
     scene->Appreciation_Vocal_PHASE1();
     if (Sprite* board = scene->boardButton())
-        board->runAction(Sequence::create(DelayTime::create(1.8f), EaseBackOut::create(RotateBy::create(0.8f, -360)),
+        board->runAction(Sequence::create(DelayTime::create(1.8f),
+                                          EaseBackOut::create(RotateBy::create(0.8f, -360)),
                                           RotateTo::create(0.2f, 0), DelayTime::create(0.5f), nullptr));
     // On the scene, so that it outlives the pop-up.
     scene->scheduleOnce(

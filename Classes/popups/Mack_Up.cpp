@@ -25,7 +25,8 @@ std::string numbered(const char* format, int n) {
     return buf;
 }
 
-constexpr Point OverlayAt[Mack_Up::Categories + 1] = {{}, {396, 403}, {396, 419}, {390, 596}, {400, 541}, {400, 573}, {399, 549}};
+constexpr Point OverlayAt[Mack_Up::Categories + 1] = {{},         {396, 403}, {396, 419}, {390, 596},
+                                                      {400, 541}, {400, 573}, {399, 549}};
 constexpr Point MainSlot[3] = {{174, 84}, {385, 84}, {595, 84}};
 constexpr Point PageSlot[3] = {{189, 225}, {379, 225}, {568, 225}};
 
@@ -41,17 +42,78 @@ Point thumbPlace(int c, int n) {
 const std::array<Mack_Up::Category, Mack_Up::Categories + 1>& Mack_Up::categories() {
     static const std::array<Category, Categories + 1> table = {{
         {},
-        {"SelectedLips", 9, 3, "Mackup_Thumb_Lips%d.png", "Mackup_Char_Lips%d.png", &SelectedLips, 1, 1, {}, 1, true, true},
-        {"SelectedBlush", 10, 4, "Mackup_Thumb_Blush%d.png", "Mackup_Char_Blush%d.png", &SelectedBlush, 2, 2,
-         {{268, 429}, {509, 430}}, 1, false, true},
-        {"SelectedGlitter", 9, 3, "Mackup_Thumb_Glitter%d.png", "Mackup_Char_Glitter%d.png", &SelectedGlitter, 2, 2,
-         {{238, 671}, {529, 671}}, 1, true, true},
-        {"SelectedEyelower", 9, 3, "Mackup_Thumb_Eyelower%d.png", "Mackup_Char_EyeLower%d.png", &SelectedEyelower, 4, 2,
-         {{320, 630}, {476, 630}}, 0.7f, true, true},
-        {"SelectedSticker", 9, 3, "Mackup_Thumb_Sticker%d.png", "Mackup_Char_Sticker%d.png", &SelectedSticker, 4, 1, {},
-         1, true, false},
-        {"SelectedEyeupper", 9, 3, "Mackup_Thumb_Eyeupper%d.png", "Mackup_Char_EyeUpper%d.png", &SelectedEyeupper, 4, 2,
-         {{320, 630}, {476, 630}}, 0.7f, true, false},
+        {"SelectedLips",
+         9,
+         3,
+         "Mackup_Thumb_Lips%d.png",
+         "Mackup_Char_Lips%d.png",
+         &SelectedLips,
+         1,
+         1,
+         {},
+         1,
+         true,
+         true},
+        {"SelectedBlush",
+         10,
+         4,
+         "Mackup_Thumb_Blush%d.png",
+         "Mackup_Char_Blush%d.png",
+         &SelectedBlush,
+         2,
+         2,
+         {{268, 429}, {509, 430}},
+         1,
+         false,
+         true},
+        {"SelectedGlitter",
+         9,
+         3,
+         "Mackup_Thumb_Glitter%d.png",
+         "Mackup_Char_Glitter%d.png",
+         &SelectedGlitter,
+         2,
+         2,
+         {{238, 671}, {529, 671}},
+         1,
+         true,
+         true},
+        {"SelectedEyelower",
+         9,
+         3,
+         "Mackup_Thumb_Eyelower%d.png",
+         "Mackup_Char_EyeLower%d.png",
+         &SelectedEyelower,
+         4,
+         2,
+         {{320, 630}, {476, 630}},
+         0.7f,
+         true,
+         true},
+        {"SelectedSticker",
+         9,
+         3,
+         "Mackup_Thumb_Sticker%d.png",
+         "Mackup_Char_Sticker%d.png",
+         &SelectedSticker,
+         4,
+         1,
+         {},
+         1,
+         true,
+         false},
+        {"SelectedEyeupper",
+         9,
+         3,
+         "Mackup_Thumb_Eyeupper%d.png",
+         "Mackup_Char_EyeUpper%d.png",
+         &SelectedEyeupper,
+         4,
+         2,
+         {{320, 630}, {476, 630}},
+         0.7f,
+         true,
+         false},
     }};
     return table;
 }
@@ -81,7 +143,8 @@ bool Mack_Up::buildContent() {
     faceLayer = Layer::create();
     faceLayer->setContentSize(full);
     faceLayer->setPositionY(faceLayer->getPositionY() + 70 * fy);
-    faceLayer->runAction(RepeatForever::create(Sequence::create(MoveBy::create(2, {0, -2}), MoveBy::create(2, {0, 2}), nullptr)));
+    faceLayer->runAction(RepeatForever::create(
+        Sequence::create(MoveBy::create(2, {0, -2}), MoveBy::create(2, {0, 2}), nullptr)));
     contentLayer->addChild(faceLayer);
     auto face = [this](const std::string& file, Point at) {
         Sprite* s = designSprite(file, at);
@@ -97,8 +160,9 @@ bool Mack_Up::buildContent() {
     for (int c : order) {
         const Category& cat = categories()[c];
         const int chosen = *cat.global;
-        Sprite* s = face(c == 1 ? numbered(cat.overlayImage, chosen) : numbered(cat.overlayImage, chosen ? chosen : 1),
-                         OverlayAt[c]);
+        Sprite* s = face(
+            c == 1 ? numbered(cat.overlayImage, chosen) : numbered(cat.overlayImage, chosen ? chosen : 1),
+            OverlayAt[c]);
         if (c != 1 && chosen == 0) s->setVisible(false);
         overlay[c] = s;
     }
@@ -112,9 +176,13 @@ bool Mack_Up::buildContent() {
     leftEyeHome = leftEyeball->getPosition();
     rightEyeHome = rightEyeball->getPosition();
 
-    const char* flyFirst[Categories + 1] = {nullptr, "Mackup_Char_Lips0.png", "Mackup_Char_Blush1.png",
-                                            "Mackup_Char_Glitter1.png", "Mackup_Char_EyeLower1.png",
-                                            "Mackup_Char_Sticker1.png", "Mackup_Char_EyeUpper1.png"};
+    const char* flyFirst[Categories + 1] = {nullptr,
+                                            "Mackup_Char_Lips0.png",
+                                            "Mackup_Char_Blush1.png",
+                                            "Mackup_Char_Glitter1.png",
+                                            "Mackup_Char_EyeLower1.png",
+                                            "Mackup_Char_Sticker1.png",
+                                            "Mackup_Char_EyeUpper1.png"};
     for (int c = 1; c <= Categories; ++c) {
         Sprite* s = Sprite::create(flyFirst[c]);
         s->setScale(u);
@@ -139,7 +207,8 @@ bool Mack_Up::buildContent() {
         mainButton[n] = b;
     }
     auto pageButton = [this, u](const char* file, Point at, int opacity, void (Mack_Up::*handler)(Ref*)) {
-        MenuItemImage* item = MenuItemImage::create(file, file, [this, handler](Ref* sender) { (this->*handler)(sender); });
+        MenuItemImage* item =
+            MenuItemImage::create(file, file, [this, handler](Ref* sender) { (this->*handler)(sender); });
         item->setScale(u);
         item->setOpacity(opacity);
         item->setVisible(false);
@@ -204,12 +273,13 @@ void Mack_Up::FirstTime_Init() {
     subPrevButton->setOpacity(50);
     mainPrevButton->setOpacity(50);
     mainNextButton->setOpacity(255);
-    for (MenuItemImage* b : {subNextButton.get(), subPrevButton.get(), mainPrevButton.get(), mainNextButton.get()})
+    for (MenuItemImage* b :
+         {subNextButton.get(), subPrevButton.get(), mainPrevButton.get(), mainNextButton.get()})
         b->runAction(Sequence::create(Hide::create(), DelayTime::create(0.3f), Show::create(), nullptr));
     if (mainPage == 1)
         for (int n = 1; n <= 3; ++n)
-            mainButton[n]->runAction(Sequence::create(DelayTime::create(0.2f),
-                                                      EaseElastic::create(ScaleTo::create(0.2f, u)), nullptr));
+            mainButton[n]->runAction(Sequence::create(
+                DelayTime::create(0.2f), EaseElastic::create(ScaleTo::create(0.2f, u)), nullptr));
     SubPanel_Action();
 }
 
@@ -217,12 +287,14 @@ void Mack_Up::SubPanel_Action() {
     const Category& cat = categories()[selectedCategory];
     const float fx = designFactorX(), fy = designFactorY();
     for (int n = 1; n <= cat.items; ++n)
-        if (MenuItemImage* t = thumbnailOf(selectedCategory, n)) t->runAction(EaseElastic::create(ScaleTo::create(0.2f, 0)));
+        if (MenuItemImage* t = thumbnailOf(selectedCategory, n))
+            t->runAction(EaseElastic::create(ScaleTo::create(0.2f, 0)));
     for (int n = 3 * subPage - 2; n <= 3 * subPage && n <= cat.items; ++n)
         if (MenuItemImage* t = thumbnailOf(selectedCategory, n))
-            t->runAction(Sequence::create(DelayTime::create(0.2f),
-                                          EaseElastic::create(ScaleTo::create(0.2f, cat.thumbScale * fx, cat.thumbScale * fy)),
-                                          nullptr));
+            t->runAction(Sequence::create(
+                DelayTime::create(0.2f),
+                EaseElastic::create(ScaleTo::create(0.2f, cat.thumbScale * fx, cat.thumbScale * fy)),
+                nullptr));
 }
 
 void Mack_Up::touchBegan(Point p) {
@@ -252,11 +324,13 @@ void Mack_Up::chooseCategory(int n) {
     log("SelectedItem===%d", n);
     TapSound();
     mainButton[n]->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f * u), ScaleTo::create(0.2f, u),
-                                              CallFunc::create([this, n] { Selected_Tool_Effect(n); }), nullptr));
+                                              CallFunc::create([this, n] { Selected_Tool_Effect(n); }),
+                                              nullptr));
     subPage = 1;
     SubPanel_Action();
     const float down = -My_ScreenSize.height * designFactorY();
-    if (Layer* old = subPanel[previousCategory].get()) old->runAction(EaseExponentialOut::create(MoveTo::create(0.3f, {0, down})));
+    if (Layer* old = subPanel[previousCategory].get())
+        old->runAction(EaseExponentialOut::create(MoveTo::create(0.3f, {0, down})));
     subPanel[n]->runAction(EaseExponentialOut::create(MoveTo::create(0.3f, {0, 0})));
     previousCategory = n;
 }
@@ -300,8 +374,8 @@ void Mack_Up::NextAction(Ref*) {
     if (mainPage == 2)
         for (int n = 1; n <= 3; ++n) {
             mainButton[n]->runAction(EaseElastic::create(ScaleTo::create(0.2f, 0)));
-            mainButton[n + 3]->runAction(
-                Sequence::create(DelayTime::create(0.2f), EaseElastic::create(ScaleTo::create(0.2f, u)), nullptr));
+            mainButton[n + 3]->runAction(Sequence::create(
+                DelayTime::create(0.2f), EaseElastic::create(ScaleTo::create(0.2f, u)), nullptr));
         }
 }
 
@@ -314,8 +388,8 @@ void Mack_Up::PrevAction(Ref*) {
     if (mainPage == 1)
         for (int n = 1; n <= 3; ++n) {
             mainButton[n + 3]->runAction(EaseElastic::create(ScaleTo::create(0.2f, 0)));
-            mainButton[n]->runAction(
-                Sequence::create(DelayTime::create(0.2f), EaseElastic::create(ScaleTo::create(0.2f, u)), nullptr));
+            mainButton[n]->runAction(Sequence::create(
+                DelayTime::create(0.2f), EaseElastic::create(ScaleTo::create(0.2f, u)), nullptr));
         }
 }
 
@@ -337,8 +411,8 @@ void Mack_Up::squashThumb(int c, int k) {
     MenuItemImage* t = thumbnailOf(c, k);
     if (!t) return;
     const float fx = designFactorX(), fy = designFactorY(), s = thumbScale(c);
-    t->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f * designFactorUniform()), ScaleTo::create(0.2f, s * fx, s * fy),
-                                  nullptr));
+    t->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f * designFactorUniform()),
+                                  ScaleTo::create(0.2f, s * fx, s * fy), nullptr));
 }
 
 void Mack_Up::wobble(int c, int k) {
@@ -349,7 +423,8 @@ void Mack_Up::wobble(int c, int k) {
         t->setRotation(0);
     }
     if (MenuItemImage* t = thumbnailOf(c, k))
-        t->runAction(RepeatForever::create(Sequence::create(RotateTo::create(0.8f, -8), RotateTo::create(0.8f, 8), nullptr)));
+        t->runAction(RepeatForever::create(
+            Sequence::create(RotateTo::create(0.8f, -8), RotateTo::create(0.8f, 8), nullptr)));
 }
 
 void Mack_Up::burstsFor(int c) {
@@ -412,9 +487,10 @@ void Mack_Up::Thumb_Panel_Touch(int c, Ref* sender) {
             fly->setVisible(true);
             fly->initWithFile(numbered(cat.overlayImage, k));
             // The face layer's place, used as it stands on the content layer.
-            fly->runAction(Sequence::create(Spawn::create(ScaleTo::create(0.2f, designFactorX(), designFactorY()),
-                                                          MoveTo::create(0.2f, over ? over->getPosition() : Point()), nullptr),
-                                            CallFunc::create([this, c] { Change(c); }), nullptr));
+            fly->runAction(Sequence::create(
+                Spawn::create(ScaleTo::create(0.2f, designFactorX(), designFactorY()),
+                              MoveTo::create(0.2f, over ? over->getPosition() : Point()), nullptr),
+                CallFunc::create([this, c] { Change(c); }), nullptr));
         }
         squashThumb(c, k);
     } else {

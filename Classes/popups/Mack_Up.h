@@ -30,12 +30,12 @@ public:
         const char* thumbImage;    // %d: item
         const char* overlayImage;  // %d: item
         int* global;
-        int sparkle;           // SparkelSound number
-        int bursts;            // 1: at the overlay, 2: at the two points
+        int sparkle;  // SparkelSound number
+        int bursts;   // 1: at the overlay, 2: at the two points
         engine::Point burst[2];
-        float thumbScale;      // of the x and y factors
-        bool flies;            // blush is shown at the pick
-        bool checksOnPick;     // sticker and eye upper schedule no check
+        float thumbScale;   // of the x and y factors
+        bool flies;         // blush is shown at the pick
+        bool checksOnPick;  // sticker and eye upper schedule no check
     };
     static const std::array<Category, Categories + 1>& categories();  // 1..6
 

@@ -33,10 +33,11 @@ DragPlaceValues shoeValues() {
 
 }  // namespace
 
-Shoose_PopUp::Shoose_PopUp() : GameLayer(popupValues(PopupKind::Shoes), [] () -> const DragPlaceValues& {
-    static const DragPlaceValues values = shoeValues();
-    return values;
-}()) {}
+Shoose_PopUp::Shoose_PopUp()
+    : GameLayer(popupValues(PopupKind::Shoes), []() -> const DragPlaceValues& {
+          static const DragPlaceValues values = shoeValues();
+          return values;
+      }()) {}
 
 void Shoose_PopUp::placed() {
     if (engine::random32() % 3 == 1) Appriciation();

@@ -114,8 +114,9 @@ Sprite* CharacterLevel::sprite(const char* image, Point at, bool perAxis, Node* 
 
 Sprite* CharacterLevel::hitArea(Point at, float scale, const char* image, bool perAxis) {
     Sprite* s = sprite(image, at, perAxis, this, -10);
-    if (s) s->setScale(scale * (perAxis ? designFactorX() : designFactorUniform()),
-                       scale * (perAxis ? designFactorY() : designFactorUniform()));
+    if (s)
+        s->setScale(scale * (perAxis ? designFactorX() : designFactorUniform()),
+                    scale * (perAxis ? designFactorY() : designFactorUniform()));
     return s;
 }
 
@@ -261,7 +262,8 @@ void CharacterLevel::endDrag() {
 void CharacterLevel::returnTo(Node* inUse, Point to, int icon, float wait) {
     if (inUse) {
         inUse->stopAllActions();
-        inUse->runAction(Sequence::create(MoveTo::create(0.1f, design(to)), FadeTo::create(0.1f, 0), nullptr));
+        inUse->runAction(
+            Sequence::create(MoveTo::create(0.1f, design(to)), FadeTo::create(0.1f, 0), nullptr));
     }
     if (Sprite* i = toolIcon(icon))
         i->runAction(Sequence::create(DelayTime::create(wait), FadeTo::create(0.1f, 255), nullptr));
@@ -300,7 +302,8 @@ void CharacterLevel::ccTouchesBegan(const std::vector<Touch*>& touches) {
         } else {
             isTreatment = true;
             const float s = board->getScaleX(), sy = board->getScaleY();
-            board->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f * s, 0.9f * sy), ScaleTo::create(0.1f, s, sy),
+            board->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f * s, 0.9f * sy),
+                                              ScaleTo::create(0.1f, s, sy),
                                               CallFunc::create([this] { TreatmentOpen(); }), nullptr));
         }
     }
@@ -324,15 +327,18 @@ void CharacterLevel::ccTouchesCancelled(const std::vector<Touch*>& touches) { cc
 void CharacterLevel::ComeTool() {
     if (exiting()) return;
     play("Panel Entry.mp3");
-    if (Sprite* back = panelBack()) back->runAction(EaseBackOut::create(MoveTo::create(0.2f, designPoint(104, 504))));
+    if (Sprite* back = panelBack())
+        back->runAction(EaseBackOut::create(MoveTo::create(0.2f, designPoint(104, 504))));
     double d = panelDelay;
     for (int i = 1; i <= ToolCount; ++i) {
         const float delay = static_cast<float>(d);
-        runAction(Sequence::create(DelayTime::create(delay), SoundAction::create("Tool entry.mp3", 0.16f), nullptr));
+        runAction(Sequence::create(DelayTime::create(delay), SoundAction::create("Tool entry.mp3", 0.16f),
+                                   nullptr));
         for (Sprite* s : {toolButton(i), toolIcon(i)})
             if (s)
                 s->runAction(Sequence::create(DelayTime::create(delay),
-                                              EaseBackOut::create(MoveTo::create(0.2f, design(home(i)))), nullptr));
+                                              EaseBackOut::create(MoveTo::create(0.2f, design(home(i)))),
+                                              nullptr));
         d = static_cast<float>(d + 0.2);
     }
     panelDelay = static_cast<float>(d);
@@ -344,11 +350,13 @@ void CharacterLevel::OutOf_ScreenTool() {
     if (exiting()) return;
     beforeToolsOut();
     play("Panel Entry.mp3");
-    if (Sprite* back = panelBack()) back->runAction(EaseBackOut::create(MoveTo::create(0.2f, designPoint(-500, 504))));
+    if (Sprite* back = panelBack())
+        back->runAction(EaseBackOut::create(MoveTo::create(0.2f, designPoint(-500, 504))));
     panelDelay = cv_.exitStart;
     for (int i = 1; i <= ToolCount; ++i) {
         const float delay = panelDelay;
-        runAction(Sequence::create(DelayTime::create(delay), SoundAction::create("Tool entry.mp3", 0.16f), nullptr));
+        runAction(Sequence::create(DelayTime::create(delay), SoundAction::create("Tool entry.mp3", 0.16f),
+                                   nullptr));
         for (Sprite* s : {toolButton(i), toolIcon(i)})
             if (s) {
                 s->stopAllActions();

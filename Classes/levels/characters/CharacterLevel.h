@@ -97,8 +97,8 @@ struct CharacterValues {
 
     // The ending.
     const char* endingVoice = "";
-    float toolsOutAfter = 6.0f;   // group A: OutOf_ScreenTool after the last task
-    float handOverAfter = 1.5f;   // after OutOf_ScreenTool (group B: after ToolPanel_Out)
+    float toolsOutAfter = 6.0f;  // group A: OutOf_ScreenTool after the last task
+    float handOverAfter = 1.5f;  // after OutOf_ScreenTool (group B: after ToolPanel_Out)
 };
 
 class CharacterLevel : public LevelScene {
@@ -165,13 +165,13 @@ public:
     float panelDelay = 0.2f;
     bool ending() const { return ending_; }
 
-    engine::Sprite* toolIcon(int i) const;       // 1..6
-    engine::Sprite* toolButton(int i) const;     // 1..5
+    engine::Sprite* toolIcon(int i) const;    // 1..6
+    engine::Sprite* toolButton(int i) const;  // 1..5
     engine::Sprite* panelBack() const { return panelBack_.get(); }
     engine::Sprite* boardButtonSprite() const { return boardButton_.get(); }
-    engine::Point home(int i) const;             // design units, 1..5
+    engine::Point home(int i) const;  // design units, 1..5
     SettingPanel* fan() const;
-    HintAnimation* hintLayer(int j) const;       // 1..hintCount
+    HintAnimation* hintLayer(int j) const;  // 1..hintCount
     ParticleSetup* particleLayer(int j = 1) const;
     ParticleSetup* completionLayer() const { return completion_.get(); }
 
@@ -191,7 +191,8 @@ protected:
     void buildPanel();
     void buildBoardButton();
     // A hit area: "close.png" (or `image`) at z -10 behind the background.
-    engine::Sprite* hitArea(engine::Point at, float scale, const char* image = "close.png", bool perAxis = true);
+    engine::Sprite* hitArea(engine::Point at, float scale, const char* image = "close.png",
+                            bool perAxis = true);
     // Sprites: per axis or uniform, at a design point, added to `parent` at z.
     engine::Sprite* sprite(const char* image, engine::Point at, bool perAxis, engine::Node* parent, int z);
     static engine::Point parked() { return {10000, 10000}; }

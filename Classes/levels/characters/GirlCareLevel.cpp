@@ -22,8 +22,8 @@ namespace {
 constexpr Point kBruiseAt[3] = {{}, {502, 703}, {323, 560}};
 constexpr Point kMudAt[5] = {{}, {296, 540}, {589, 509}, {459, 561}, {481, 211}};
 
-SkeletonSprite* rider(const char* image, GameSkeleton* girl, const char* bone, float dx, float dy, float scale,
-                      bool rotation) {
+SkeletonSprite* rider(const char* image, GameSkeleton* girl, const char* bone, float dx, float dy,
+                      float scale, bool rotation) {
     if (!girl) return nullptr;
     SkeletonSprite* s = SkeletonSprite::create(image, girl);
     if (!s) return nullptr;
@@ -85,7 +85,8 @@ void GirlCareLevel::costumeReset() {
         if (name) showSlot(name);
     if (!care_.earlierShoes) return;
     for (int n = 1; n <= 20; ++n)
-        for (const std::string& name : CharacterSlots::names(CharacterSlots::Family::Shoes, n)) hideSlot(name);
+        for (const std::string& name : CharacterSlots::names(CharacterSlots::Family::Shoes, n))
+            hideSlot(name);
     // Only a choice the shoe pop-up can make puts shoes on.
     const int pair = CharacterSlots::shoePair(Selected_Shoose);
     if (pair == 0) return;
@@ -194,7 +195,8 @@ bool GirlCareLevel::careMoved(int tool) {
         if (pad) pad->setPosition(touchPoint + designPoint(0, 40));
         rubOnce("towel RUB.mp3");
         for (int k = 1; k <= 4; ++k)
-            if (meets(pad, mudTargets[k].get())) rub(mud[k].get(), mudTargets[k].get(), k, mudCount, "donneee Mud %d");
+            if (meets(pad, mudTargets[k].get()))
+                rub(mud[k].get(), mudTargets[k].get(), k, mudCount, "donneee Mud %d");
         if (mudCount > 3) {
             if (care_.towelStaysInHand) {
                 if (credit(care_.towelColumn)) Treatment_Bord_done();
@@ -224,7 +226,8 @@ bool GirlCareLevel::careEnded(int tool) {
     if (tool == care_.cotton) {
         if (Sprite* c = cottonInUse.get()) {
             c->stopAllActions();
-            c->runAction(Sequence::create(MoveTo::create(0.1f, design(home(tool))), FadeTo::create(0.1f, 0), nullptr));
+            c->runAction(
+                Sequence::create(MoveTo::create(0.1f, design(home(tool))), FadeTo::create(0.1f, 0), nullptr));
         }
         return true;
     }
@@ -251,10 +254,12 @@ void GirlCareLevel::shoeChange() {
     if (exiting()) return;
     if (credit(care_.shoesColumn)) Treatment_Bord_done();
     for (int n = 1; n <= 20; ++n)
-        for (const std::string& name : CharacterSlots::names(CharacterSlots::Family::Shoes, n)) hideSlot(name);
+        for (const std::string& name : CharacterSlots::names(CharacterSlots::Family::Shoes, n))
+            hideSlot(name);
     for (const std::string& s : sandals()) hideSlot(s);
     if (const int pair = CharacterSlots::shoePair(Selected_Shoose))
-        for (const std::string& name : CharacterSlots::names(CharacterSlots::Family::Shoes, pair)) showSlot(name);
+        for (const std::string& name : CharacterSlots::names(CharacterSlots::Family::Shoes, pair))
+            showSlot(name);
     if (ParticleSetup* p = particleLayer(1)) p->ResetParticle(false, designPoint(437, 63), 0.2f);
 }
 
@@ -273,7 +278,8 @@ void GirlCareLevel::injuryRemove() {
     const int k = bruiseInTreatment;
     if (k == 1 || k == 2) {
         if (bruises[k]) bruises[k]->setVisible(false);
-        if (ParticleSetup* p = particleLayer(1)) p->ResetParticle(false, designPoint(kBruiseAt[k].x, kBruiseAt[k].y), 0.2f);
+        if (ParticleSetup* p = particleLayer(1))
+            p->ResetParticle(false, designPoint(kBruiseAt[k].x, kBruiseAt[k].y), 0.2f);
     }
     const bool gone1 = !bruises[1] || !bruises[1]->isVisible();
     const bool gone2 = !bruises[2] || !bruises[2]->isVisible();

@@ -30,10 +30,14 @@ const SurfaceValues& surfaceValues(int level) {
     return none;
 }
 
-std::string PaintedSurface::writable(const char* file) { return FileUtils::getInstance()->getWritablePath() + file; }
+std::string PaintedSurface::writable(const char* file) {
+    return FileUtils::getInstance()->getWritablePath() + file;
+}
 
 namespace {
-Sprite* brushOf(Node* scene) { return scene ? dynamic_cast<Sprite*>(scene->getChildByTag(PaintedSurface::BrushTag)) : nullptr; }
+Sprite* brushOf(Node* scene) {
+    return scene ? dynamic_cast<Sprite*>(scene->getChildByTag(PaintedSurface::BrushTag)) : nullptr;
+}
 }  // namespace
 
 void PaintedSurface::addBrushes(Node* scene) {
@@ -63,7 +67,9 @@ void PaintedSurface::BurnRND(Node* scene) {
     const auto channel = [] { return static_cast<uint8_t>(random32() % 201 + 50); };
     const uint8_t r = channel(), g = channel(), b = channel();
     if (Sprite* brush = brushOf(scene)) brush->setColor({r, g, b});
-    if (scene) scene->scheduleOnce("Manage_Multi", [this](float) { Manage_Multi(); }, 1.0f);
+    if (scene)
+        scene->scheduleOnce(
+            "Manage_Multi", [this](float) { Manage_Multi(); }, 1.0f);
 }
 
 void PaintedSurface::BurnColorSet(Node* scene) {
@@ -77,14 +83,16 @@ void PaintedSurface::BurnColorSet(Node* scene) {
         const int r = 140 + static_cast<int>(std::floor(2 * unit()));
         const int g = 178 + static_cast<int>(std::floor(2 * unit()));
         const int b = 70 + static_cast<int>(std::floor(2 * unit()));
-        if (brush) brush->setColor({static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
+        if (brush)
+            brush->setColor({static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
         return;
     }
     MultiR = static_cast<int>(random32() % 255 + 1);
     MultiG = static_cast<int>(random32() % 255 + 1);
     MultiB = static_cast<int>(random32() % 255 + 1);
     if (brush)
-        brush->setColor({static_cast<uint8_t>(MultiR), static_cast<uint8_t>(MultiG), static_cast<uint8_t>(MultiB)});
+        brush->setColor(
+            {static_cast<uint8_t>(MultiR), static_cast<uint8_t>(MultiG), static_cast<uint8_t>(MultiB)});
 }
 
 int PaintedSurface::layTiles(Node* parent) {
@@ -155,7 +163,8 @@ Sprite* PaintedSurface::maskedSpriteWithSprite(Sprite* picture, Sprite* mask, fl
     const Point pm = mask->getPosition();
     const Size ps = picture->getContentSize();
     const Size ms = mask->getContentSize();
-    picture->setPosition({ps.width / 2 - pm.x + ms.width / 2 - dx, ps.height / 2 - pm.y + ms.height / 2 + dy});
+    picture->setPosition(
+        {ps.width / 2 - pm.x + ms.width / 2 - dx, ps.height / 2 - pm.y + ms.height / 2 + dy});
     mask->setPosition({ms.width / 2, ms.height / 2});
     log("Texture X--------%f,y-----------%f", picture->getPosition().x, picture->getPosition().y);
     log("sprite X--------%f,y-----------%f", mask->getPosition().x, mask->getPosition().y);

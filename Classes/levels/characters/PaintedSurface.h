@@ -36,8 +36,8 @@ struct SurfaceValues {
     float firstX = 0;       // x of the first tile of rows 2 on
     float stepX = 0;
     float firstY = 0;
-    float stepY = 0;        // added per row (negative: downwards)
-    float tileScale = 0.2f; // times the uniform design scale
+    float stepY = 0;         // added per row (negative: downwards)
+    float tileScale = 0.2f;  // times the uniform design scale
     float tileRotation = 0;
     int tileZ = 0;
     bool narrowRainbow = false;  // level 3: the rainbow pencil gives (140|141, 178|179, 70|71)

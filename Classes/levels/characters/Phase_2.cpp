@@ -273,11 +273,12 @@ void Phase_2::unlockTouch() {
 
 void Phase_2::Come_Table() {
     auto slide = [](Point to) {
-        return Spawn::create(MoveTo::create(0.16f, designPoint(to.x, to.y)), SoundAction::create("Tool entry.mp3", 0.16f),
-                             nullptr);
+        return Spawn::create(MoveTo::create(0.16f, designPoint(to.x, to.y)),
+                             SoundAction::create("Tool entry.mp3", 0.16f), nullptr);
     };
     if (Sprite* c = chair.get()) c->runAction(slide({466, 573}));
-    if (GameSkeleton* g = girl()) g->runAction(Sequence::create(DelayTime::create(0.16f), slide({467, 66}), nullptr));
+    if (GameSkeleton* g = girl())
+        g->runAction(Sequence::create(DelayTime::create(0.16f), slide({467, 66}), nullptr));
     if (Sprite* t = table.get())
         t->runAction(Sequence::create(DelayTime::create(0.16f), slide({366, 135}),
                                       CallFunc::create([this] { Strech_Show(); }), nullptr));
@@ -296,11 +297,12 @@ void Phase_2::Strech_Show() {
 void Phase_2::Come_Bucket() {
     play("PUT SOME WATER .mp3");
     if (Sprite* s = bucketStand.get())
-        s->runAction(Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.5f, designPoint(126, 475)), nullptr));
+        s->runAction(
+            Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.5f, designPoint(126, 475)), nullptr));
     for (Sprite* s : {bucket.get(), bucketShadow.get()})
         if (s)
-            s->runAction(
-                Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.5f, designPoint(137, 518)), nullptr));
+            s->runAction(Sequence::create(DelayTime::create(1.0f),
+                                          MoveTo::create(0.5f, designPoint(137, 518)), nullptr));
     if (HintAnimation* h = hintLayer(1)) {
         reorderChild(h, 10);
         handHint(h, 1.6f, {190, 482}, {503, 702});
@@ -336,9 +338,7 @@ bool Phase_2::sceneBegan(Point p) {
     return true;
 }
 
-bool Phase_2::toolPickable(int i) const {
-    return !itemInHand && CharacterLevel::toolPickable(i);
-}
+bool Phase_2::toolPickable(int i) const { return !itemInHand && CharacterLevel::toolPickable(i); }
 
 void Phase_2::Split_Animation() {
     if (Sprite* s = splash.get()) {
@@ -355,9 +355,9 @@ void Phase_2::Sleep_TO_WackUp() {
     if (Sprite* w = bucketWater.get()) w->setVisible(false);
     for (Sprite* s : {bucket.get(), bucketShadow.get()})
         if (s)
-            s->runAction(Sequence::create(RotateTo::create(0.2f, 0), MoveTo::create(0.2f, designPoint(137, 518)),
-                                          DelayTime::create(0.1f), MoveTo::create(0.2f, designPoint(-213, 518)),
-                                          nullptr));
+            s->runAction(Sequence::create(
+                RotateTo::create(0.2f, 0), MoveTo::create(0.2f, designPoint(137, 518)),
+                DelayTime::create(0.1f), MoveTo::create(0.2f, designPoint(-213, 518)), nullptr));
     if (Sprite* s = bucketStand.get())
         s->runAction(Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.2f, designPoint(-250, 475)),
                                       CallFunc::create([this] { ComeTool(); }), nullptr));
@@ -457,7 +457,8 @@ void Phase_2::pickTool(int tool) {
             play("thread tap.mp3");
             for (int j = 1; j <= 3; ++j)
                 if (looseTears[j] && looseTears[j]->isVisible())
-                    if (HintAnimation* h = hintLayer(j)) h->Arrow_hint1(looseTears[j]->getPosition(), 0.1f, 30, 20, 20);
+                    if (HintAnimation* h = hintLayer(j))
+                        h->Arrow_hint1(looseTears[j]->getPosition(), 0.1f, 30, 20, 20);
             break;
         case Pattern:
             if (icon) icon->setOpacity(0);
@@ -476,7 +477,8 @@ void Phase_2::pickTool(int tool) {
                 p->setScale(0);
                 reorderChild(p, 10);
                 p->setPosition(touchPoint + designPoint(0, 40));
-                p->runAction(EaseBackOut::create(ScaleTo::create(0.2f, 0.6f * designFactorX(), 0.6f * designFactorY())));
+                p->runAction(EaseBackOut::create(
+                    ScaleTo::create(0.2f, 0.6f * designFactorX(), 0.6f * designFactorY())));
             }
             if (arrow) arrow->Arrow_hint(designPoint(493, 292), 0.1f, 30);
             break;
@@ -518,7 +520,8 @@ void Phase_2::pickTool(int tool) {
             if (Sprite* tip = tweezersTip.get()) tip->setPosition(touchPoint + designPoint(150, -160));
             for (int j = 1; j <= 6; ++j)
                 if (dirtTargets[j] && dirtTargets[j]->isVisible())
-                    if (HintAnimation* h = hintLayer(j)) h->Arrow_hint1(dirtTargets[j]->getPosition(), 0.1f, 30, 20, 20);
+                    if (HintAnimation* h = hintLayer(j))
+                        h->Arrow_hint1(dirtTargets[j]->getPosition(), 0.1f, 30, 20, 20);
             break;
         default:
             break;
@@ -535,7 +538,8 @@ void Phase_2::moveBucket() {
     if (HintAnimation* h = hintLayer(1)) h->Hide_Arrow_hint();
     dragging = false;
     b->runAction(Sequence::create(MoveTo::create(0.2f, designPoint(241, 624)), RotateTo::create(0.2f, 50),
-                                  MoveTo::create(0.2f, designPoint(216, 611)), MoveTo::create(0.2f, designPoint(241, 624)),
+                                  MoveTo::create(0.2f, designPoint(216, 611)),
+                                  MoveTo::create(0.2f, designPoint(241, 624)),
                                   CallFunc::create([this] { Split_Animation(); }), nullptr));
 }
 
@@ -555,10 +559,10 @@ void Phase_2::levelMoved() {
         Eating_EXP();
         if (ParticleSystem* e = eatingParticles.get()) e->resetSystem();
         setTouchEnabled(false);
-        item->runAction(Sequence::create(MoveTo::create(0.2f, designPoint(354, 698)),
-                                         Spawn::create(MoveTo::create(0.2f, designPoint(472, 682)),
-                                                       ScaleTo::create(0.2f, 0), nullptr),
-                                         Place::create(parked()), CallFunc::create([this] { SetTouch(); }), nullptr));
+        item->runAction(Sequence::create(
+            MoveTo::create(0.2f, designPoint(354, 698)),
+            Spawn::create(MoveTo::create(0.2f, designPoint(472, 682)), ScaleTo::create(0.2f, 0), nullptr),
+            Place::create(parked()), CallFunc::create([this] { SetTouch(); }), nullptr));
         if (++eatenCount == plateItems()) Empty_Plate();
         return;
     }
@@ -571,7 +575,8 @@ void Phase_2::levelMoved() {
             if (tip) tip->setPosition(touchPoint + designPoint(-50, -130));
             for (int j = 1; j <= 3; ++j) {
                 Sprite* tear = looseTears[j].get();
-                if (!tear || !tear->isVisible() || tear->getNumberOfRunningActions() > 0 || !meets(tip, tear)) continue;
+                if (!tear || !tear->isVisible() || tear->getNumberOfRunningActions() > 0 || !meets(tip, tear))
+                    continue;
                 if (SettingPanel* f = fan()) f->ShowSettingPanel();
                 Cloth_Strech_issue(j);
                 dragging = false;
@@ -586,7 +591,8 @@ void Phase_2::levelMoved() {
             Sprite* p = patternInUse.get();
             if (!p) break;
             p->setPosition(touchPoint + designPoint(0, 50));
-            if (arrow && arrow->hintArrow && p->boundingBox().intersectsRect(arrow->hintArrow->boundingBox())) {
+            if (arrow && arrow->hintArrow &&
+                p->boundingBox().intersectsRect(arrow->hintArrow->boundingBox())) {
                 if (SettingPanel* f = fan()) f->ShowSettingPanel();
                 dragging = false;
                 setTouchEnabled(false);
@@ -627,7 +633,8 @@ void Phase_2::levelMoved() {
             if (SettingPanel* f = fan()) f->ShowSettingPanel();
             dragging = false;
             if (arrow) arrow->Hide_Arrow_hint();
-            icon->runAction(Sequence::create(DelayTime::create(0.1f), MoveTo::create(0.1f, design(home(Dress))), nullptr));
+            icon->runAction(Sequence::create(DelayTime::create(0.1f),
+                                             MoveTo::create(0.1f, design(home(Dress))), nullptr));
             Open_Cloth_PopUp();
             break;
         }
@@ -639,11 +646,14 @@ void Phase_2::levelMoved() {
             const Point t = touchPoint;
             const bool low = t.y >= designPoint(0, 850).y;
             if (Sprite* d = dryerInUse.get())
-                d->setPosition(low ? Point(t.x - 80 * designFactorX(), designPoint(0, 400).y) : t + designPoint(-80, -450));
+                d->setPosition(low ? Point(t.x - 80 * designFactorX(), designPoint(0, 400).y)
+                                   : t + designPoint(-80, -450));
             if (Sprite* a = dryerAir.get())
-                a->setPosition(low ? Point(t.x + 200 * designFactorX(), designPoint(0, 910).y) : t + designPoint(200, 60));
+                a->setPosition(low ? Point(t.x + 200 * designFactorX(), designPoint(0, 910).y)
+                                   : t + designPoint(200, 60));
             if (ParticleSystem* ps = airParticles.get())
-                ps->setPosition(low ? Point(t.x + 180 * designFactorX(), designPoint(0, 900).y) : t + designPoint(180, 50));
+                ps->setPosition(low ? Point(t.x + 180 * designFactorX(), designPoint(0, 900).y)
+                                    : t + designPoint(180, 50));
             if (!hair || !hair->isVisible() || !meets(dryerAir.get(), hair.get())) break;
             if (arrow) arrow->Hide_Arrow_hint();
             if (dryerLock) break;
@@ -680,7 +690,8 @@ void Phase_2::levelMoved() {
                     holding = true;
                     pieceHeld = j;
                     if (HintAnimation* h = hintLayer(j)) h->Hide_Arrow_hint();
-                    if (Texture2D* tx = TextureCache::getInstance().addImage("p2_Twezer_1.png"); tw && tx) tw->setTexture(tx);
+                    if (Texture2D* tx = TextureCache::getInstance().addImage("p2_Twezer_1.png"); tw && tx)
+                        tw->setTexture(tx);
                     if (tweezerHand) tweezerHand->setVisible(true);
                     if (heldPieces[j]) {
                         heldPieces[j]->setVisible(true);
@@ -701,13 +712,16 @@ void Phase_2::levelMoved() {
                     piece->runAction(Spawn::create(JumpBy::create(0.3f, Point(0, 0), 50, 1),
                                                    RotateBy::create(0.3f, 720), nullptr));
                 }
-                if (Texture2D* tx = TextureCache::getInstance().addImage("p2_Twezer_2.png"); tw && tx) tw->setTexture(tx);
+                if (Texture2D* tx = TextureCache::getInstance().addImage("p2_Twezer_2.png"); tw && tx)
+                    tw->setTexture(tx);
                 if (tweezerHand) tweezerHand->setVisible(false);
                 holding = false;
                 play("put in plate.mp3");
                 if (pickedCount > 5) {
-                    if (Sprite* dp = dirtPlate.get()) dp->runAction(MoveTo::create(0.2f, designPoint(1200, 470)));
-                    if (Sprite* o = plateOpening.get()) o->runAction(MoveTo::create(0.2f, designPoint(1200, 548)));
+                    if (Sprite* dp = dirtPlate.get())
+                        dp->runAction(MoveTo::create(0.2f, designPoint(1200, 470)));
+                    if (Sprite* o = plateOpening.get())
+                        o->runAction(MoveTo::create(0.2f, designPoint(1200, 548)));
                     if (tw) tw->setPosition(design(home(Tweezers)));
                     if (credit(5)) {
                         Treatment_Bord_done();
@@ -743,9 +757,10 @@ void Phase_2::levelEnded() {
         Sprite* item = food[Selected_Plate][handItem].get();
         const int n = handItem;
         if (item)
-            item->runAction(Sequence::create(MoveTo::create(0.2f, designPoint(kItemHome[Selected_Plate][n].x,
-                                                                               kItemHome[Selected_Plate][n].y)),
-                                             ZorderChangeAction::create(n), nullptr));
+            item->runAction(Sequence::create(
+                MoveTo::create(0.2f,
+                               designPoint(kItemHome[Selected_Plate][n].x, kItemHome[Selected_Plate][n].y)),
+                ZorderChangeAction::create(n), nullptr));
         return;
     }
     if (!dragging) return;
@@ -767,13 +782,14 @@ void Phase_2::levelEnded() {
                                               FadeTo::create(0.1f, 0), nullptr));
             }
             if (Sprite* icon = toolIcon(Plate))
-                icon->runAction(Sequence::create(DelayTime::create(0.1f), FadeTo::create(0.1f, 255), nullptr));
+                icon->runAction(
+                    Sequence::create(DelayTime::create(0.1f), FadeTo::create(0.1f, 255), nullptr));
             break;
         case Dress:
             if (Sprite* icon = toolIcon(Dress)) {
                 reorderChild(icon, 1);
-                icon->runAction(
-                    Sequence::create(DelayTime::create(0.1f), MoveTo::create(0.1f, design(home(Dress))), nullptr));
+                icon->runAction(Sequence::create(DelayTime::create(0.1f),
+                                                 MoveTo::create(0.1f, design(home(Dress))), nullptr));
             }
             break;
         case Dryer:
@@ -790,7 +806,8 @@ void Phase_2::levelEnded() {
                 o->runAction(MoveTo::create(0.2f, designPoint(1200, 548)));
             }
             Sprite* tw = tweezers.get();
-            if (Texture2D* tx = TextureCache::getInstance().addImage("p2_Twezer_2.png"); tw && tx) tw->setTexture(tx);
+            if (Texture2D* tx = TextureCache::getInstance().addImage("p2_Twezer_2.png"); tw && tx)
+                tw->setTexture(tx);
             returnTo(tw, home(Tweezers), Tweezers);
             if (tweezerHand) tweezerHand->setVisible(false);
             if (holding) {
@@ -827,7 +844,8 @@ void Phase_2::Cloth_Strech_issue(int j) {
     if (ParticleSetup* p = particleLayer(1); p && tear) p->ResetParticle(false, tear->getPosition(), 0.6f);
     if (tear)
         tear->runAction(Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.4f, 0), Hide::create(),
-                                         Place::create(parked()), CallFunc::create([this] { Strech_done(); }), nullptr));
+                                         Place::create(parked()), CallFunc::create([this] { Strech_done(); }),
+                                         nullptr));
     runAction(Sequence::create(DelayTime::create(0.2f), SoundAction::create("needle sound.mp3", 0.12f),
                                SoundAction::create("needle sound.mp3", 0.12f),
                                SoundAction::create("needle sound.mp3", 0.12f), nullptr));
@@ -896,8 +914,8 @@ void Phase_2::Change_Wall_Paint() {
     const bool saved = surface.render(grey, layer);
     surface.removeTiles(layer);
     if (Sprite* cover = tableCover.get())
-        cover->runAction(Sequence::create(DelayTime::create(1.0f), MoveTo::create(1.0f, designPoint(366, -600)),
-                                          Hide::create(), nullptr));
+        cover->runAction(Sequence::create(
+            DelayTime::create(1.0f), MoveTo::create(1.0f, designPoint(366, -600)), Hide::create(), nullptr));
     if (credit(1)) {
         Treatment_Bord_done();
         Happy_EXP();
@@ -916,7 +934,8 @@ void Phase_2::Change_Wall_Paint() {
     }
     if (Sprite* t = table.get()) t->setVisible(false);
     if (Sprite* p = tablePlate.get()) p->setVisible(false);
-    runAction(Sequence::create(DelayTime::create(2.0f), SoundAction::create("SUPER JOB .mp3", 1.33f), nullptr));
+    runAction(
+        Sequence::create(DelayTime::create(2.0f), SoundAction::create("SUPER JOB .mp3", 1.33f), nullptr));
     if (ParticleSetup* p = particleLayer(1)) p->ResetParticle(false, designPoint(438, 144), 2.0f);
 }
 
@@ -996,13 +1015,13 @@ void Phase_2::endingBegins() {
 void Phase_2::afterToolsOut() {
     if (Sprite* pattern = toolIcon(Pattern)) {
         pattern->stopAllActions();
-        pattern->runAction(Sequence::create(DelayTime::create(0.2f),
-                                            EaseBackOut::create(MoveTo::create(0.2f, design(home(1) - Point(200, 0)))),
-                                            nullptr));
+        pattern->runAction(Sequence::create(
+            DelayTime::create(0.2f),
+            EaseBackOut::create(MoveTo::create(0.2f, design(home(1) - Point(200, 0)))), nullptr));
     }
     auto slideOut = [](Point to) {
-        return Spawn::create(MoveTo::create(0.16f, designPoint(to.x, to.y)), SoundAction::create("Tool entry.mp3", 0.16f),
-                             nullptr);
+        return Spawn::create(MoveTo::create(0.16f, designPoint(to.x, to.y)),
+                             SoundAction::create("Tool entry.mp3", 0.16f), nullptr);
     };
     if (Sprite* c = chair.get()) c->runAction(slideOut({1466, 573}));
     if (Sprite* t = table.get())
@@ -1011,7 +1030,8 @@ void Phase_2::afterToolsOut() {
     if (Sprite* g = greyTable.get())
         g->runAction(Sequence::create(DelayTime::create(0.16f), slideOut({1366, 135}), nullptr));
     if (Sprite* p = tablePlate.get())
-        p->runAction(Sequence::create(DelayTime::create(0.16f), MoveTo::create(0.16f, designPoint(1460, 280)), nullptr));
+        p->runAction(Sequence::create(DelayTime::create(0.16f), MoveTo::create(0.16f, designPoint(1460, 280)),
+                                      nullptr));
     if (Sprite* painted = paintedTable.get()) {
         painted->setVisible(false);
         painted->setPosition(parked());

@@ -66,8 +66,8 @@ public:
     bool holding = false;
     int pieceHeld = 0, pickedCount = 0;
 
-    engine::WeakPtr<engine::Sprite> chair, table, tablePlate, bucketStand, bucket, bucketWater, bucketShadow, splash,
-        drops;
+    engine::WeakPtr<engine::Sprite> chair, table, tablePlate, bucketStand, bucket, bucketWater, bucketShadow,
+        splash, drops;
     std::array<engine::WeakPtr<engine::Sprite>, 4> tableTears{}, looseTears{};  // [1..3]
     std::array<engine::WeakPtr<engine::Sprite>, 3> foodStains{};                // [1], [2]
     std::array<std::array<engine::WeakPtr<engine::Sprite>, 5>, 5> food{};       // [plate 1..4][item 1..4]
@@ -75,7 +75,8 @@ public:
     std::array<engine::WeakPtr<engine::Sprite>, 7> heldPieces{}, fallingDirt{}, platePieces{}, dirtTargets{};
     std::array<engine::WeakPtr<engine::Sprite>, 7> ridingDirt{};
     engine::WeakPtr<engine::Sprite> dirtPlate;
-    engine::WeakPtr<engine::Sprite> needleTip, plateSpot, mouth, body, dryerAir, hair, tweezersTip, plateOpening, head;
+    engine::WeakPtr<engine::Sprite> needleTip, plateSpot, mouth, body, dryerAir, hair, tweezersTip,
+        plateOpening, head;
     engine::WeakPtr<engine::ParticleSystem> airParticles, eatingParticles, colourParticle;
     engine::WeakPtr<engine::Layer> surfaceLayer;
     engine::WeakPtr<engine::Sprite> greyTable, tableCover, paintedTable;

@@ -39,8 +39,13 @@ CharacterValues levelValues() {
     v.skeleton = "Girl_game_coman_character";
     v.skeletonScale = 1.15f;
     v.girlAt = {435, 12};
-    v.icons = {nullptr, "p3_pnl_Shoes.png", "p3_pnl_Cream.png", "p3_pnl_Wall_paint.png", "p3_pnl_Towel.png",
-               "p3_pnl_broom.png", nullptr};
+    v.icons = {nullptr,
+               "p3_pnl_Shoes.png",
+               "p3_pnl_Cream.png",
+               "p3_pnl_Wall_paint.png",
+               "p3_pnl_Towel.png",
+               "p3_pnl_broom.png",
+               nullptr};
     v.homes = {Point(), {75, 815}, {75, 657}, {75, 497}, {75, 343}, {75, 180}};
     v.exitStart = 0.2f;
     v.exitStep = 0.2f;
@@ -161,9 +166,11 @@ bool Phase_3::init() {
 
 void Phase_3::Come_Bucket() {
     if (Sprite* t = tray.get())
-        t->runAction(Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.5f, designPoint(176, 475)), nullptr));
+        t->runAction(
+            Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.5f, designPoint(176, 475)), nullptr));
     if (Sprite* b = bucket.get())
-        b->runAction(Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.5f, designPoint(213, 513)), nullptr));
+        b->runAction(
+            Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.5f, designPoint(213, 513)), nullptr));
     if (HintAnimation* h = hintLayer(1)) {
         reorderChild(h, 10);
         const Point from = designPoint(190, 482), to = designPoint(503, 702);
@@ -197,8 +204,8 @@ void Phase_3::Color_Animation() {
     if (Sprite* h = hammer.get()) {
         auto strike = [] {
             return Sequence::create(RotateTo::create(0.18f, -50),
-                                    Spawn::create(RotateTo::create(0.18f, -10), SoundAction::create("hammer.mp3", 0.18f),
-                                                  nullptr),
+                                    Spawn::create(RotateTo::create(0.18f, -10),
+                                                  SoundAction::create("hammer.mp3", 0.18f), nullptr),
                                     nullptr);
         };
         h->runAction(Sequence::create(strike(), strike(), nullptr));
@@ -268,7 +275,8 @@ void Phase_3::levelMoved() {
             if (HintAnimation* h = hintLayer(1)) h->Hide_Arrow_hint();
             dragging = false;
             setTouchEnabled(false);
-            b->runAction(Sequence::create(MoveTo::create(0.4f, designPoint(232, 705)), DelayTime::create(0.2f),
+            b->runAction(Sequence::create(MoveTo::create(0.4f, designPoint(232, 705)),
+                                          DelayTime::create(0.2f),
                                           CallFunc::create([this] { Color_Animation(); }), nullptr));
         }
         return;
@@ -392,8 +400,9 @@ void Phase_3::Change_Wall_Paint() {
     surface.render(wall, layer);
     surface.removeTiles(layer);
     if (Sprite* cover = wallCover.get())
-        cover->runAction(Sequence::create(DelayTime::create(1.0f), MoveTo::create(1.0f, designPoint(384, -1050)),
-                                          Hide::create(), MoveTo::create(1.0f, designPoint(384, 1050)), nullptr));
+        cover->runAction(Sequence::create(DelayTime::create(1.0f),
+                                          MoveTo::create(1.0f, designPoint(384, -1050)), Hide::create(),
+                                          MoveTo::create(1.0f, designPoint(384, 1050)), nullptr));
     if (credit(3)) Treatment_Bord_done();
     // The wall keeps its tint, so the picture shows tinted once more.
     if (wall && FileUtils::getInstance()->isFileExist(surface.filePath)) {

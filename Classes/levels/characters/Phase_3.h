@@ -35,8 +35,14 @@ public:
     void Manage_Multi() { surface.Manage_Multi(); }
 
     // The pop-ups' callbacks.
-    void Shoose_Change() { logResult("Shoose_Change"); shoeChange(); }
-    void Injury_Remove() { logResult("Injury_Remove"); injuryRemove(); }
+    void Shoose_Change() {
+        logResult("Shoose_Change");
+        shoeChange();
+    }
+    void Injury_Remove() {
+        logResult("Injury_Remove");
+        injuryRemove();
+    }
 
     // PaintHost.
     void BurnColorSet() override;

@@ -4,8 +4,8 @@
 
 #include "kit/SettingPanel.h"
 #include "levels/PlaceholderLevel.h"
-#include "popups/Dress_Up.h"
 #include "popups/Chotli_Popup.h"
+#include "popups/Dress_Up.h"
 #include "popups/Mack_Up.h"
 #include "shell/Globals.h"
 

@@ -13,8 +13,6 @@
 #include <array>
 #include <vector>
 
-#include <vector>
-
 #include "kit/GameLayer.h"
 
 class Dress_Up;

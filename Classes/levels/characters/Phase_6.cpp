@@ -45,8 +45,13 @@ CharacterValues levelValues() {
     v.girlAt = {1435, 12};
     v.twinOffset = {3, -5};
     v.twinOpacity = 80;
-    v.icons = {nullptr,          "p3_pnl_Shoes.png", "p2_pnl_tool_blower.png",        "p2_pnl_tool_nail.png",
-               "p3_pnl_Towel.png", "p3_pnl_Cream.png", "p2_pnl_tool_Pattern_Tool.png"};
+    v.icons = {nullptr,
+               "p3_pnl_Shoes.png",
+               "p2_pnl_tool_blower.png",
+               "p2_pnl_tool_nail.png",
+               "p3_pnl_Towel.png",
+               "p3_pnl_Cream.png",
+               "p2_pnl_tool_Pattern_Tool.png"};
     v.homes = {Point(), {75, 343}, {75, 657}, {75, 180}, {75, 815}, {75, 497}};
     v.exitStart = 0.2f;
     v.exitStep = 0.1f;
@@ -95,11 +100,10 @@ bool Phase_6::init() {
     sprite("p6_Background.png", {384, 512}, true, this, 0);
     buildGirl();
     if (GameSkeleton* g = girl())
-        g->runAction(Sequence::create(
-            DelayTime::create(0.16f),
-            Spawn::create(MoveTo::create(0.16f, designPoint(435, 12)), SoundAction::create("Tool entry.mp3", 0.16f),
-                          nullptr),
-            nullptr));
+        g->runAction(Sequence::create(DelayTime::create(0.16f),
+                                      Spawn::create(MoveTo::create(0.16f, designPoint(435, 12)),
+                                                    SoundAction::create("Tool entry.mp3", 0.16f), nullptr),
+                                      nullptr));
     sleepId = static_cast<int>(play("Girl_Sleeping.mp3"));
     if (SkeletonSprite* b = SkeletonSprite::create("p6_Bag.png", girl())) {
         b->CanUpdateScaling(false);
@@ -181,9 +185,11 @@ void Phase_6::unlockTouch() {
 void Phase_6::Come_Bucket() {
     play("LET'S PUT WATER TO WAKE HER UP .mp3");
     if (Sprite* t = tray.get())
-        t->runAction(Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.5f, designPoint(126, 475)), nullptr));
+        t->runAction(
+            Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.5f, designPoint(126, 475)), nullptr));
     if (Sprite* b = bucket.get())
-        b->runAction(Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.5f, designPoint(137, 518)), nullptr));
+        b->runAction(
+            Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.5f, designPoint(137, 518)), nullptr));
     if (HintAnimation* h = hintLayer(1)) {
         reorderChild(h, 10);
         restartHand(h, 1.6f);
@@ -199,7 +205,8 @@ bool Phase_6::sceneBegan(Point p) {
     if (HintAnimation* h = hintLayer(1)) h->HideHint();
     dragging = true;
     b->setPosition(p + designPoint(0, 50));
-    if (HintAnimation* h = hintLayer(1); h && bucketTarget) h->Arrow_hint1(bucketTarget->getPosition(), 0.1f, 30, 20, 0);
+    if (HintAnimation* h = hintLayer(1); h && bucketTarget)
+        h->Arrow_hint1(bucketTarget->getPosition(), 0.1f, 30, 20, 0);
     return true;
 }
 
@@ -220,7 +227,8 @@ void Phase_6::Sleep_TO_WackUp() {
     sleepId = static_cast<int>(play("Girl_Sleeping_TO_Wakeup.mp3"));
     if (Sprite* b = bucket.get())
         b->runAction(Sequence::create(RotateTo::create(0.2f, 0), MoveTo::create(0.2f, designPoint(137, 518)),
-                                      DelayTime::create(0.1f), MoveTo::create(0.2f, designPoint(-213, 518)), nullptr));
+                                      DelayTime::create(0.1f), MoveTo::create(0.2f, designPoint(-213, 518)),
+                                      nullptr));
     if (Sprite* t = tray.get())
         t->runAction(Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.2f, designPoint(-250, 475)),
                                       CallFunc::create([this] { ComeTool(); }), nullptr));
@@ -255,7 +263,8 @@ void Phase_6::pickTool(int tool) {
                 d->setOpacity(255);
                 d->setPosition(touchPoint + designPoint(-80, -350));
             }
-            if (arrow && hairTarget && hairTarget->isVisible()) arrow->Arrow_hint1(designPoint(470, 900), 0.1f, 30, 0, 0);
+            if (arrow && hairTarget && hairTarget->isVisible())
+                arrow->Arrow_hint1(designPoint(470, 900), 0.1f, 30, 0, 0);
             break;
         case Needle:
             voiceId = static_cast<int>(play("LET'S STITCH THE TORN REST .mp3"));
@@ -295,10 +304,10 @@ void Phase_6::levelMoved() {
             setTouchEnabled(false);
             if (HintAnimation* h = hintLayer(1)) h->Hide_Arrow_hint();
             dragging = false;
-            b->runAction(Sequence::create(MoveTo::create(0.2f, designPoint(241, 624)), RotateTo::create(0.2f, 50),
-                                          MoveTo::create(0.2f, designPoint(216, 611)),
-                                          MoveTo::create(0.2f, designPoint(241, 624)),
-                                          CallFunc::create([this] { Split_Animation(); }), nullptr));
+            b->runAction(Sequence::create(
+                MoveTo::create(0.2f, designPoint(241, 624)), RotateTo::create(0.2f, 50),
+                MoveTo::create(0.2f, designPoint(216, 611)), MoveTo::create(0.2f, designPoint(241, 624)),
+                CallFunc::create([this] { Split_Animation(); }), nullptr));
         }
         return;
     }
@@ -399,15 +408,16 @@ void Phase_6::levelEnded() {
 void Phase_6::Cloth_Strech_issue() {
     if (Sprite* n = needleInUse.get()) {
         auto stitch = [](float angle) {
-            return Spawn::create(RotateTo::create(0.1f, angle), SoundAction::create("needle sound.mp3", 0.1f), nullptr);
+            return Spawn::create(RotateTo::create(0.1f, angle), SoundAction::create("needle sound.mp3", 0.1f),
+                                 nullptr);
         };
         n->runAction(Sequence::create(MoveTo::create(0.2f, designPoint(711, 494)), stitch(-110), stitch(-120),
                                       stitch(-110), stitch(-120), nullptr));
     }
     if (Sprite* t = tear.get())
         t->runAction(Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.4f, 0), Hide::create(),
-                                      Place::create(parked()), CallFunc::create([this] { Open_Paint_PopUp(); }),
-                                      nullptr));
+                                      Place::create(parked()),
+                                      CallFunc::create([this] { Open_Paint_PopUp(); }), nullptr));
 }
 
 void Phase_6::Open_Paint_PopUp() {

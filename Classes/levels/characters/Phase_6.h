@@ -32,8 +32,14 @@ public:
     void Open_Paint_PopUp();
     void Manage_Multi() { surface.Manage_Multi(); }
 
-    void Shoose_Change() { logResult("Shoose_Change"); shoeChange(); }
-    void Injury_Remove() { logResult("Injury_Remove"); injuryRemove(); }
+    void Shoose_Change() {
+        logResult("Shoose_Change");
+        shoeChange();
+    }
+    void Injury_Remove() {
+        logResult("Injury_Remove");
+        injuryRemove();
+    }
 
     void BurnColorSet() override;
     void BurnRND() override;
@@ -46,7 +52,8 @@ public:
     bool dryingLock = false;
     bool blowerSound = true;
     engine::WeakPtr<engine::Sprite> bag, tear, tray, bucket, water, splash, drop, bucketTarget;
-    engine::WeakPtr<engine::Sprite> dryerInUse, nozzle, hairTarget, needleInUse, needleTip, tearTarget, patternInUse;
+    engine::WeakPtr<engine::Sprite> dryerInUse, nozzle, hairTarget, needleInUse, needleTip, tearTarget,
+        patternInUse;
     engine::WeakPtr<engine::ParticleSystem> air;
 
 protected:

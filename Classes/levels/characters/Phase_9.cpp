@@ -143,8 +143,10 @@ bool Phase_9::init() {
     addChild(d, 10);
     d->setAnimation(1, "Idle", false);
     dog_ = d;
-    schedule("Normal_animation", [this](float) { Normal_animation(); }, 1.0f);
-    schedule("Dog_randomAnimation", [this](float) { Dog_randomAnimation(); }, 1.0f);
+    schedule(
+        "Normal_animation", [this](float) { Normal_animation(); }, 1.0f);
+    schedule(
+        "Dog_randomAnimation", [this](float) { Dog_randomAnimation(); }, 1.0f);
 
     dirtyHair = ride(g, {"p2_durty_hair.png", "Face", {-5, 45}, 0.9f, 0, false, true});
     bruises[1] = ride(g, {"9bruise.png", "Face", {-55, 35}, 1, 0, true, true});
@@ -165,7 +167,8 @@ bool Phase_9::init() {
     }
     const Point germAt[4] = {{-70, 130}, {-40, 190}, {20, 180}, {95, 125}};
     const float germTurn[4] = {15, 0, 8, -20};
-    for (int n = 0; n < 4; ++n) germs[n] = ride(g, {"9Char_HeadGerms.png", "Face", germAt[n], 1, germTurn[n], true, true});
+    for (int n = 0; n < 4; ++n)
+        germs[n] = ride(g, {"9Char_HeadGerms.png", "Face", germAt[n], 1, germTurn[n], true, true});
 
     if (ParticleSystem* ps = ParticleSystem::create("eating_particale.plist")) {
         ps->setScale(designFactorX(), designFactorY());
@@ -216,7 +219,8 @@ void Phase_9::ToolPanel_Come() {
     for (int i = 1; i <= ToolCount; ++i)
         if (Sprite* plate = plates[i].get())
             plate->runAction(Spawn::create(SoundAction::create("Tool entry.mp3", 0.2f),
-                                           EaseElastic::create(MoveTo::create(0.1f * i, design(kHome[i]))), nullptr));
+                                           EaseElastic::create(MoveTo::create(0.1f * i, design(kHome[i]))),
+                                           nullptr));
 }
 
 void Phase_9::Normal_animation() {
@@ -336,7 +340,8 @@ void Phase_9::take(int tool) {
     selected = tool;
     const float u = designFactorUniform();
     if (Sprite* plate = plates[tool].get())
-        plate->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f * u), ScaleTo::create(0.1f, u), nullptr));
+        plate->runAction(
+            Sequence::create(ScaleTo::create(0.1f, 0.9f * u), ScaleTo::create(0.1f, u), nullptr));
     if (Sprite* icon = icons[tool].get()) icon->setVisible(false);
     if (Sprite* t = tools[tool].get()) {
         t->stopAllActions();
@@ -348,7 +353,9 @@ void Phase_9::take(int tool) {
         if (HintAnimation* h = hintLayer(layer)) h->Arrow_hint1(box->getPosition(), 0.1f, 0, dx, dy);
     };
     switch (tool) {
-        case Suspenders: arrow(suspendersBox.get(), 1, 0, 30); break;
+        case Suspenders:
+            arrow(suspendersBox.get(), 1, 0, 30);
+            break;
         case Cotton:
             arrow(bruiseBoxes[1].get(), 1, 0, 20);
             arrow(bruiseBoxes[2].get(), 2, 0, 20);
@@ -358,7 +365,9 @@ void Phase_9::take(int tool) {
             arrow(mudBoxes[2].get(), 2, 0, 30);
             arrow(mudBoxes[3].get(), 3, 0, 30);
             break;
-        case Comb: arrow(hairBox.get(), 1, 0, 20); break;
+        case Comb:
+            arrow(hairBox.get(), 1, 0, 20);
+            break;
         case Bag: {
             Sprite* box = bowlBox.get();
             Sprite* f = food.get();
@@ -368,7 +377,8 @@ void Phase_9::take(int tool) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     prompt(tool);
 }
@@ -381,7 +391,8 @@ void Phase_9::prompt(int tool) {
     const char* line = nullptr;
     if (tool == Suspenders && todo(suspendersBox)) line = "ADJUST THE SUSPENDERS .mp3";
     if (tool == Cotton && todo(bruiseBoxes[1]) && todo(bruiseBoxes[2])) line = "USE THE COTON TO CLEAN .mp3";
-    if (tool == Towel && todo(mudBoxes[1]) && todo(mudBoxes[2]) && todo(mudBoxes[3])) line = "LET'S CLEAN HER UP .mp3";
+    if (tool == Towel && todo(mudBoxes[1]) && todo(mudBoxes[2]) && todo(mudBoxes[3]))
+        line = "LET'S CLEAN HER UP .mp3";
     if (tool == Comb && todo(hairBox)) line = "LET'S GROOM HER HAIR .mp3";
     if (tool == Bag && todo(bowlBox)) line = "THE DOGGY IS HUNGRY LET'S GIVE HIM SOME FOOD .mp3";
     if (line) play(line);
@@ -432,7 +443,9 @@ void Phase_9::dropMoved() {
                 return;
             }
             return;
-        case Towel: rubMud(); return;
+        case Towel:
+            rubMud();
+            return;
         case Comb:
             if (!meets(hit, hairBox.get())) return;
             PutSound();
@@ -446,7 +459,8 @@ void Phase_9::dropMoved() {
         case Bag:
             if (meets(hit, bowlBox.get()) && food && !food->isVisible()) pourFood();
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -476,7 +490,8 @@ void Phase_9::rubMud() {
             log("donneee Mud %d", k);
         }
     }
-    if (mudBoxes[1]->getOpacity() == 254 && mudBoxes[2]->getOpacity() == 254 && mudBoxes[3]->getOpacity() == 254) {
+    if (mudBoxes[1]->getOpacity() == 254 && mudBoxes[2]->getOpacity() == 254 &&
+        mudBoxes[3]->getOpacity() == 254) {
         mudBoxes[1]->setOpacity(253);
         if (credit(3)) after("Treatment_Bord_done", 0.4f, [this] { Treatment_Bord_done(); });
     }
@@ -499,12 +514,14 @@ void Phase_9::pourFood() {
         d->stopAllActions();
         d->setScale(1);
         d->setPosition(Point(51, 140));
-        d->runAction(Sequence::create(DelayTime::create(0.3f), Show::create(), MoveTo::create(0.4f, Point(80, 67)),
-                                      Place::create(Point(51, 140)), MoveTo::create(0.4f, Point(80, 67)),
-                                      ScaleTo::create(0.01f, 0), Hide::create(), nullptr));
+        d->runAction(Sequence::create(DelayTime::create(0.3f), Show::create(),
+                                      MoveTo::create(0.4f, Point(80, 67)), Place::create(Point(51, 140)),
+                                      MoveTo::create(0.4f, Point(80, 67)), ScaleTo::create(0.01f, 0),
+                                      Hide::create(), nullptr));
     }
     runAction(Sequence::create(DelayTime::create(0.3f), SoundAction::create("food pour.mp3", 1.0f), nullptr));
-    if (Sprite* f = food.get()) f->runAction(Sequence::create(DelayTime::create(0.5f), Show::create(), nullptr));
+    if (Sprite* f = food.get())
+        f->runAction(Sequence::create(DelayTime::create(0.5f), Show::create(), nullptr));
     if (ParticleSetup* p = particleLayer(1); p && bowl) p->ResetParticle(false, bowl->getPosition(), 1.0f);
     after("Appriciation", 1.0f, [this] { Appriciation(); });
     bowlBox->setOpacity(254);
@@ -523,17 +540,20 @@ void Phase_9::feedDog() {
     selected = Dropped;
     if (Sprite* b = bowl.get()) {
         b->setPosition(designPoint(596, 130));
-        b->runAction(Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.2f, design(kBowlAt)), nullptr));
+        b->runAction(
+            Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.2f, design(kBowlAt)), nullptr));
     }
     if (Sprite* f = food.get())
-        f->runAction(Sequence::create(Spawn::create(ScaleTo::create(1.0f, 0), MoveBy::create(1.0f, Point(0, 30)),
-                                                    SoundAction::create("eating.mp3", 1.02f), nullptr),
-                                      Hide::create(), ScaleTo::create(0.01f, 1.2f),
-                                      MoveBy::create(0.01f, Point(0, -30)), nullptr));
+        f->runAction(Sequence::create(
+            Spawn::create(ScaleTo::create(1.0f, 0), MoveBy::create(1.0f, Point(0, 30)),
+                          SoundAction::create("eating.mp3", 1.02f), nullptr),
+            Hide::create(), ScaleTo::create(0.01f, 1.2f), MoveBy::create(0.01f, Point(0, -30)), nullptr));
     unschedule("Dog_randomAnimation");
     if (GameSkeleton* d = dog()) d->setAnimation(1, "Bark", false);
-    schedule("Dog_randomAnimation", [this](float) { Dog_randomAnimation(); }, 1.0f);
-    if (ParticleSetup* p = particleLayer(1); p && mouthBox) p->ResetParticle(false, mouthBox->getPosition(), 1.25f);
+    schedule(
+        "Dog_randomAnimation", [this](float) { Dog_randomAnimation(); }, 1.0f);
+    if (ParticleSetup* p = particleLayer(1); p && mouthBox)
+        p->ResetParticle(false, mouthBox->getPosition(), 1.25f);
     after("Appriciation", 1.25f, [this] { Appriciation(); });
     after("ToolPanel_Out", 2.0f, [this] { ToolPanel_Out(); });
 }

@@ -80,7 +80,7 @@ public:
     std::array<engine::WeakPtr<engine::Sprite>, 3> bruiseBoxes{};  // [1..2]
     std::array<engine::WeakPtr<engine::Sprite>, 4> mudBoxes{};     // [1..3]
     engine::WeakPtr<SkeletonSprite> dirtyHair;
-    std::array<engine::WeakPtr<SkeletonSprite>, 3> bruises{};          // [1..2]
+    std::array<engine::WeakPtr<SkeletonSprite>, 3> bruises{};             // [1..2]
     std::array<std::array<engine::WeakPtr<SkeletonSprite>, 3>, 4> mud{};  // group [1..3], three each
     std::array<engine::WeakPtr<SkeletonSprite>, 4> germs{};
 

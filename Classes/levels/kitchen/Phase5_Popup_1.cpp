@@ -150,13 +150,14 @@ void Phase5_Popup_1::dropped() {
         if (Label* l = switchLabel()) sw->reorderChild(l, 2);
     }
     for (Menu* m : {blenderMenu(), switchMenu()})
-        if (m) m->runAction(Sequence::create(DelayTime::create(1.8f), MoveTo::create(0.2f, designPoint(0, -100)),
-                                             nullptr));
+        if (m)
+            m->runAction(Sequence::create(DelayTime::create(1.8f), MoveTo::create(0.2f, designPoint(0, -100)),
+                                          nullptr));
     if (MenuItemSprite* l = lid())
-        l->runAction(Sequence::create(DelayTime::create(0.5f),
-                                      Spawn::create(MoveTo::create(0.4f, designPoint(405, 568)),
-                                                    ScaleTo::create(0.4f, u), nullptr),
-                                      nullptr));
+        l->runAction(Sequence::create(
+            DelayTime::create(0.5f),
+            Spawn::create(MoveTo::create(0.4f, designPoint(405, 568)), ScaleTo::create(0.4f, u), nullptr),
+            nullptr));
 }
 
 void Phase5_Popup_1::Mixture_Particle() {
@@ -194,7 +195,8 @@ void Phase5_Popup_1::Mixer_On_Click(Ref* sender) {
     };
     if (Menu* m = blenderMenu()) m->runAction(shake());
     if (Menu* m = switchMenu())
-        m->runAction(Sequence::create(shake(), later(this, [](Phase5_Popup_1* p) { p->Juice_Done(); }), nullptr));
+        m->runAction(
+            Sequence::create(shake(), later(this, [](Phase5_Popup_1* p) { p->Juice_Done(); }), nullptr));
     if (MenuItemSprite* b = board())
         b->runAction(Sequence::create(DelayTime::create(0.15f), SoundAction::create("Mixer run.mp3", 3.2f),
                                       SoundAction::create("THE JUICE IS READY .mp3", 1.15f), nullptr));
@@ -203,7 +205,8 @@ void Phase5_Popup_1::Mixer_On_Click(Ref* sender) {
         ParticleSystem* juice = ParticleSystem::create("icecream_common_Juice_Particle.plist");
         juice->setScale(u);
         juice->setPosition(chosen_ == 1 ? designPoint(384, 560) : designPoint(374, 560));
-        juice->setTexture(TextureCache::getInstance().addImage(numbered("Juice_Particle_Round_%d.png", chosen_)));
+        juice->setTexture(
+            TextureCache::getInstance().addImage(numbered("Juice_Particle_Round_%d.png", chosen_)));
         addChild(juice);
         juice_ = juice;
         ParticleSystem* mixing = ParticleSystem::create("chocolateMixing.plist");
@@ -229,7 +232,9 @@ void Phase5_Popup_1::Juice_Done() {
     for (Menu* m : {blenderMenu(), switchMenu()})
         if (m) EntryEffects::EntryAction(m, 0.5f, 1.0f, ToLeft);
     if (MenuItemSprite* b = board())
-        b->runAction(Sequence::create(DelayTime::create(0.95f), SoundAction::create("Panel Exit.mp3", 0.5f), nullptr));
+        b->runAction(
+            Sequence::create(DelayTime::create(0.95f), SoundAction::create("Panel Exit.mp3", 0.5f), nullptr));
     if (MenuItemSprite* sw = mixerSwitch()) Event_Particle(sw->getPosition() + designPoint(0, 120));
-    scheduleOnce("Juice_Ready_Open", [this](float) { Juice_Ready_Open(); }, 2.2f);
+    scheduleOnce(
+        "Juice_Ready_Open", [this](float) { Juice_Ready_Open(); }, 2.2f);
 }

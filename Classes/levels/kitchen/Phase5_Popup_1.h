@@ -33,8 +33,8 @@ public:
     void Juice_Ready_Open() { handOver(); }
 
     // --- read back
-    engine::MenuItemSprite* dish(int i) const { return dishes_[i].get(); }    // 0..2
-    engine::MenuItemSprite* fruit(int i) const { return fruits_[i].get(); }   // 0..2
+    engine::MenuItemSprite* dish(int i) const { return dishes_[i].get(); }   // 0..2
+    engine::MenuItemSprite* fruit(int i) const { return fruits_[i].get(); }  // 0..2
     engine::MenuItemSprite* base() const { return base_.get(); }
     engine::MenuItemSprite* jar() const { return jar_.get(); }
     engine::MenuItemSprite* lid() const { return lid_.get(); }

@@ -76,15 +76,16 @@ bool Phase5_Popup_2::init() {
     left->setScale(0);
     doughMenu->addChild(left);
     leftover_ = left;
-    MenuItemImage* cut = part(numbered("P5_popup2_Cut_%d.png", 1), kDough.x, kDough.y,
-                              [this](Ref* s) { Button_Click(s); });
+    MenuItemImage* cut =
+        part(numbered("P5_popup2_Cut_%d.png", 1), kDough.x, kDough.y, [this](Ref* s) { Button_Click(s); });
     cut->setVisible(false);
     cut->setScale(0);
     cut_ = cut;
     BeganMenu* cutterMenu = BeganMenu::create(cut, nullptr);
 
     if (MenuItemSprite* b = board())
-        b->runAction(Sequence::create(DelayTime::create(0.2f), SoundAction::create("Tool entry.mp3", 0.3f), nullptr));
+        b->runAction(
+            Sequence::create(DelayTime::create(0.2f), SoundAction::create("Tool entry.mp3", 0.3f), nullptr));
     buildProgressBar(false);
     finishFrame();
     doughMenu->setPosition(0, 0);
@@ -111,7 +112,8 @@ void Phase5_Popup_2::Button_Click(Ref* sender) {
         MenuItemSprite* d = dough();
         if (d && d->getNumberOfRunningActions() == 0) {
             const float u = designFactorUniform();
-            d->runAction(Sequence::create(ScaleTo::create(0.2f, u * 1.06f), ScaleTo::create(0.2f, u), nullptr));
+            d->runAction(
+                Sequence::create(ScaleTo::create(0.2f, u * 1.06f), ScaleTo::create(0.2f, u), nullptr));
             pickUp(item, tag);
             kitchen::setImage(item, numbered("P5_popup2_button_Without_Shadow_%d.png", tag + 1));
         }
@@ -121,7 +123,8 @@ void Phase5_Popup_2::Button_Click(Ref* sender) {
 
 void Phase5_Popup_2::ccTouchesEnded(const std::vector<Touch*>& touches) {
     const int code = selectedItem();
-    if (code >= 0 && code <= 2) kitchen::setImage(cutter(code), numbered("P5_popup2_button_%d.png", code + 1));
+    if (code >= 0 && code <= 2)
+        kitchen::setImage(cutter(code), numbered("P5_popup2_button_%d.png", code + 1));
     KitchenPopup::ccTouchesEnded(touches);
 }
 
@@ -145,16 +148,19 @@ Rect Phase5_Popup_2::dropTarget() const {
 
 void Phase5_Popup_2::dropped() {
     const int code = droppedItem();
-    if (code >= 0 && code <= 2) stamp(code);
-    else if (code == CutStep) ontoPlate();
-    else if (code == FryerStep) intoFryer();
+    if (code >= 0 && code <= 2)
+        stamp(code);
+    else if (code == CutStep)
+        ontoPlate();
+    else if (code == FryerStep)
+        intoFryer();
 }
 
 void Phase5_Popup_2::stamp(int i) {
     play("donut stand push.mp3");
     if (MenuItemSprite* b = board())
-        b->runAction(Sequence::create(DelayTime::create(2.3f), SoundAction::create("PLACE IT ON A PLATE .mp3", 4.0f),
-                                      nullptr));
+        b->runAction(Sequence::create(DelayTime::create(2.3f),
+                                      SoundAction::create("PLACE IT ON A PLATE .mp3", 4.0f), nullptr));
     if (MenuItemSprite* c = closeButton()) c->runAction(toolEntries(2.2f, 0.18f, 3));
     if (HintAnimation* h = hint()) h->HideHint();
     log("which_button_select => %d", selectedItem());
@@ -164,9 +170,9 @@ void Phase5_Popup_2::stamp(int i) {
     if (MenuItemSprite* d = dough()) c->setPosition(d->getPosition());
     for (int k = 0; k < 3; ++k)
         if (MenuItemSprite* other = cutter(k)) other->setEnabled(false);
-    auto wobble = Sequence::create(Spawn::create(RotateTo::create(0.1f, 0.8f), MoveBy::create(0.1f, {-1, 0}), nullptr),
-                                   Spawn::create(RotateTo::create(0.1f, -0.8f), MoveBy::create(0.1f, {1, 0}), nullptr),
-                                   nullptr);
+    auto wobble = Sequence::create(
+        Spawn::create(RotateTo::create(0.1f, 0.8f), MoveBy::create(0.1f, {-1, 0}), nullptr),
+        Spawn::create(RotateTo::create(0.1f, -0.8f), MoveBy::create(0.1f, {1, 0}), nullptr), nullptr);
     c->runAction(Sequence::create(Repeat::create(wobble, 10), Place::create(homePoint()),
                                   later(this, [](Phase5_Popup_2* p) { p->Cut_Part_Show(); }), nullptr));
 }
@@ -181,13 +187,15 @@ void Phase5_Popup_2::Cut_Part_Show() {
         piece->setScale(u);
         piece->setVisible(true);
         piece->runAction(Sequence::create(DelayTime::create(0.4f),
-                                          EaseBackOut::create(MoveTo::create(0.5f, designPoint(270, 480))), nullptr));
+                                          EaseBackOut::create(MoveTo::create(0.5f, designPoint(270, 480))),
+                                          nullptr));
     }
     if (MenuItemSprite* d = dough()) d->setVisible(false);
     if (MenuItemSprite* p = plate(2)) {
         p->setVisible(true);
         p->runAction(Sequence::create(DelayTime::create(0.4f),
-                                      EaseBackOut::create(MoveTo::create(0.7f, designPoint(520, 480))), nullptr));
+                                      EaseBackOut::create(MoveTo::create(0.7f, designPoint(520, 480))),
+                                      nullptr));
     }
     for (int i = 0; i < 3; ++i)
         if (MenuItemSprite* c = cutter(i)) {
@@ -212,7 +220,8 @@ void Phase5_Popup_2::ontoPlate() {
     cut->setPosition(p2->getPosition());
     const float y = toDesign(p2->getPosition()).y;
     p2->runAction(Sequence::create(DelayTime::create(0.6f),
-                                   EaseBackOut::create(MoveTo::create(0.5f, designPoint(185, y - 40))), nullptr));
+                                   EaseBackOut::create(MoveTo::create(0.5f, designPoint(185, y - 40))),
+                                   nullptr));
     cut->runAction(Sequence::create(DelayTime::create(0.6f),
                                     EaseBackOut::create(MoveTo::create(0.5f, designPoint(205, y - 40))),
                                     later(this, [](Phase5_Popup_2* p) { p->Stove_Entry(); }), nullptr));
@@ -238,8 +247,9 @@ void Phase5_Popup_2::Stove_Entry() {
 void Phase5_Popup_2::intoFryer() {
     if (HintAnimation* h = hint()) h->HideHint();
     if (MenuItemSprite* b = board())
-        b->runAction(Sequence::create(SoundAction::create("donut dip in oil.mp3", 4.0f), DelayTime::create(0.5f),
-                                      SoundAction::create("IT'S DONE NOW TAKE IT TO THE PLATE .mp3", 2.4f), nullptr));
+        b->runAction(
+            Sequence::create(SoundAction::create("donut dip in oil.mp3", 4.0f), DelayTime::create(0.5f),
+                             SoundAction::create("IT'S DONE NOW TAKE IT TO THE PLATE .mp3", 2.4f), nullptr));
     if (Menu* c = closeMenu()) reorderChild(c, 20);
     play("LEAVE IT FOR SOMETIME .mp3");
     if (MenuItemSprite* cut = cutDonut()) {
@@ -264,10 +274,10 @@ void Phase5_Popup_2::intoFryer() {
         r->runAction(Sequence::create(DelayTime::create(1.5f), FadeOut::create(2.2f), nullptr));
     const float plateY = plate(2) ? plate(2)->getPositionY() : designPoint(0, 440).y;
     if (MenuItemSprite* f = friedDonut())
-        f->runAction(Sequence::create(DelayTime::create(1.5f), FadeIn::create(0.8f), DelayTime::create(2.5f),
-                                      JumpTo::create(0.4f, {designPoint(185, 0).x, plateY}, 70 * designFactorY(), 1),
-                                      DelayTime::create(0.5f),
-                                      later(this, [](Phase5_Popup_2* p) { p->Done_ProgressBar(); }), nullptr));
+        f->runAction(Sequence::create(
+            DelayTime::create(1.5f), FadeIn::create(0.8f), DelayTime::create(2.5f),
+            JumpTo::create(0.4f, {designPoint(185, 0).x, plateY}, 70 * designFactorY(), 1),
+            DelayTime::create(0.5f), later(this, [](Phase5_Popup_2* p) { p->Done_ProgressBar(); }), nullptr));
     log("INTERSECTION.....");
     startProgress();
 }
@@ -276,5 +286,6 @@ void Phase5_Popup_2::Done_ProgressBar() {
     for (Menu* m : {fryerMenu(), doughMenu()})
         if (m) EntryEffects::EntryAction(m, 1.0f, 0.5f, ToLeft);
     if (MenuItemSprite* c = closeButton()) c->runAction(toolEntries(0.5f, 0.18f, 2));
-    scheduleOnce("Decoration_Screen_Comes", [this](float) { Decoration_Screen_Comes(); }, 1.8f);
+    scheduleOnce(
+        "Decoration_Screen_Comes", [this](float) { Decoration_Screen_Comes(); }, 1.8f);
 }

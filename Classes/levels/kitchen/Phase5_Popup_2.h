@@ -34,13 +34,13 @@ public:
     void Decoration_Screen_Comes() { handOver(); }
 
     // --- read back
-    engine::MenuItemSprite* cutter(int i) const { return cutters_[i].get(); }  // 0..2
-    engine::MenuItemSprite* plate(int i) const { return plates_[i - 1].get(); } // 1..3 (3 the dough)
+    engine::MenuItemSprite* cutter(int i) const { return cutters_[i].get(); }    // 0..2
+    engine::MenuItemSprite* plate(int i) const { return plates_[i - 1].get(); }  // 1..3 (3 the dough)
     engine::MenuItemSprite* dough() const { return plate(3); }
     engine::MenuItemSprite* cutDonut() const { return cut_.get(); }
     engine::MenuItemSprite* leftover() const { return leftover_.get(); }
-    engine::MenuItemSprite* stove(int i) const { return stoves_[i - 1].get(); }   // 1, 2
-    engine::MenuItemSprite* bubble(int i) const { return bubbles_[i - 1].get(); } // 1, 2
+    engine::MenuItemSprite* stove(int i) const { return stoves_[i - 1].get(); }    // 1, 2
+    engine::MenuItemSprite* bubble(int i) const { return bubbles_[i - 1].get(); }  // 1, 2
     engine::MenuItemSprite* rawDonut() const { return raw_.get(); }
     engine::MenuItemSprite* friedDonut() const { return fried_.get(); }
     engine::Menu* fryerMenu() const { return fryerMenu_.get(); }

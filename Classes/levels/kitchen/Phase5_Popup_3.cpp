@@ -142,8 +142,10 @@ Rect Phase5_Popup_3::dropTarget() const {
 
 void Phase5_Popup_3::dropped() {
     const int code = droppedItem();
-    if (code == Patty && step_ == Step::Patty) pattyOnPlate();
-    else if (isSalad(code) && step_ == Step::Salad) saladOnBurger(code - FirstSalad + 1);
+    if (code == Patty && step_ == Step::Patty)
+        pattyOnPlate();
+    else if (isSalad(code) && step_ == Step::Salad)
+        saladOnBurger(code - FirstSalad + 1);
 }
 
 void Phase5_Popup_3::pattyOnPlate() {
@@ -167,23 +169,27 @@ void Phase5_Popup_3::progressStep() {
         from->runAction(FadeOut::create(1.8f));
         to->runAction(FadeIn::create(1.0f));
     };
-    if (c >= 42 && c <= 44) turn(stoveItem(1), stoveItem(2));
-    else if (c >= 70 && c <= 74) turn(stoveItem(2), stoveItem(3));
+    if (c >= 42 && c <= 44)
+        turn(stoveItem(1), stoveItem(2));
+    else if (c >= 70 && c <= 74)
+        turn(stoveItem(2), stoveItem(3));
 }
 
 void Phase5_Popup_3::progressDone() {
-    if (ParticleSetup* p = particles()) p->ResetParticle(false, designPoint(kStove[0].x, kStove[0].y + 30), 0);
+    if (ParticleSetup* p = particles())
+        p->ResetParticle(false, designPoint(kStove[0].x, kStove[0].y + 30), 0);
     if (MenuItemSprite* done = stoveItem(3))
-        done->runAction(Sequence::create(DelayTime::create(0.5f),
-                                         JumpTo::create(0.4f, designPoint(370, 240), 150 * designFactorY(), 1),
-                                         FadeOut::create(0), nullptr));
+        done->runAction(Sequence::create(
+            DelayTime::create(0.5f), JumpTo::create(0.4f, designPoint(370, 240), 150 * designFactorY(), 1),
+            FadeOut::create(0), nullptr));
     if (MenuItemSprite* b = board()) b->runAction(soundAfter(0.6f, "Tool entry.mp3", 0.5f));
     if (MenuItemSprite* cooked = burgerPart(1)) {
         cooked->setPosition(designPoint(370, 240));
         cooked->setOpacity(0);
-        cooked->runAction(Sequence::create(DelayTime::create(0.9f), FadeIn::create(0), DelayTime::create(1.5f),
-                                           MoveTo::create(0.3f, designPoint(370, 480)),
-                                           later(this, [](Phase5_Popup_3* p) { p->Frute_Dish_Entry(); }), nullptr));
+        cooked->runAction(
+            Sequence::create(DelayTime::create(0.9f), FadeIn::create(0), DelayTime::create(1.5f),
+                             MoveTo::create(0.3f, designPoint(370, 480)),
+                             later(this, [](Phase5_Popup_3* p) { p->Frute_Dish_Entry(); }), nullptr));
     }
     if (Sprite* s = progressPanel()) EntryEffects::EntryAction(s, 0.3f, 2.0f, ToLeft);
     if (Sprite* s = progressCover()) EntryEffects::EntryAction(s, 0.3f, 2.0f, ToLeft);
@@ -249,7 +255,8 @@ void Phase5_Popup_3::saladOnBurger(int number) {
     for (Menu* m : {saladMenu(), dishMenu()})
         if (m) EntryEffects::EntryAction(m, 0.5f, ToLeft);
     setTouchEnabled(false);
-    scheduleOnce("Decoration_Screen_Comes", [this](float) { Decoration_Screen_Comes(); }, 1.8f);
+    scheduleOnce(
+        "Decoration_Screen_Comes", [this](float) { Decoration_Screen_Comes(); }, 1.8f);
 }
 
 void Phase5_Popup_3::Decoration_Screen_Comes() {

@@ -32,10 +32,14 @@ public:
 
     // --- read back
     Step step() const { return step_; }
-    engine::MenuItemSprite* stoveItem(int tag) const { return stove_[tag].get(); }  // 0 plate, 1 raw, 2 half, 3 done
-    engine::MenuItemSprite* salad(int i) const { return salads_[i].get(); }         // 0..2
+    engine::MenuItemSprite* stoveItem(int tag) const {
+        return stove_[tag].get();
+    }                                                                        // 0 plate, 1 raw, 2 half, 3 done
+    engine::MenuItemSprite* salad(int i) const { return salads_[i].get(); }  // 0..2
     engine::MenuItemSprite* saladDish(int i) const { return dishes_[i].get(); }
-    engine::MenuItemSprite* burgerPart(int tag) const { return parts_[tag].get(); }  // 0 bun, 1 patty, 2 salad, 3 top
+    engine::MenuItemSprite* burgerPart(int tag) const {
+        return parts_[tag].get();
+    }  // 0 bun, 1 patty, 2 salad, 3 top
     engine::Menu* stoveMenu() const { return stoveMenu_.get(); }
     engine::Menu* saladMenu() const { return saladMenu_.get(); }
     engine::Menu* dishMenu() const { return dishMenu_.get(); }

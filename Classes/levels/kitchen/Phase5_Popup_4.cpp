@@ -148,8 +148,10 @@ void Phase5_Popup_4::dropped() {
     if (HintAnimation* h = hint()) h->Arrow_hint({315, 765}, 2.5f, 0);
     if (MenuItemSprite* b = body()) b->runAction(FadeTo::create(2.0f, 255));
     if (Menu* g = glassMenu())
-        g->runAction(Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.2f, designPoint(-20, 10)), nullptr));
-    if (MenuItemSprite* j = blenderJar()) j->runAction(Sequence::create(DelayTime::create(1.3f), FadeIn::create(0), nullptr));
+        g->runAction(
+            Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.2f, designPoint(-20, 10)), nullptr));
+    if (MenuItemSprite* j = blenderJar())
+        j->runAction(Sequence::create(DelayTime::create(1.3f), FadeIn::create(0), nullptr));
     for (Menu* m : {baseMenu(), switchMenu()}) {
         if (!m) continue;
         m->setPosition(0, 0);
@@ -186,18 +188,18 @@ void Phase5_Popup_4::Mixer_On_Click(Ref* sender) {
     b->setTag(100);
     if (MenuItemSprite* bd = board()) bd->runAction(SoundAction::create("Mixer run.mp3", 3.2f));
     if (MenuItemSprite* j = blenderJar())
-        j->runAction(Sequence::create(
-            Repeat::create(Sequence::create(ScaleTo::create(0.05f, fx * 0.2f, fy), ScaleTo::create(0.05f, fx, fy),
-                                            nullptr),
-                           32),
-            ScaleTo::create(0, u), nullptr));
+        j->runAction(
+            Sequence::create(Repeat::create(Sequence::create(ScaleTo::create(0.05f, fx * 0.2f, fy),
+                                                             ScaleTo::create(0.05f, fx, fy), nullptr),
+                                            32),
+                             ScaleTo::create(0, u), nullptr));
 
     if (chosen_ >= 1 && chosen_ <= 3) {
         ParticleSystem* juice = ParticleSystem::create("icecream_common_Juice_Particle.plist");
         juice->setScale(u);
         juice->setPosition(designPoint(374, 560));
-        juice->setTexture(
-            TextureCache::getInstance().addImage(numbered("Juice_Particle_Round_%d.png", kTexture[chosen_ - 1])));
+        juice->setTexture(TextureCache::getInstance().addImage(
+            numbered("Juice_Particle_Round_%d.png", kTexture[chosen_ - 1])));
         addChild(juice);
         juice_ = juice;
         ParticleSystem* mixing = ParticleSystem::create("chocolateMixing.plist");
@@ -222,5 +224,6 @@ void Phase5_Popup_4::Juice_Done() {
     if (ParticleSetup* p = particles()) p->ResetParticle(false, designPoint(380, 520), 0);
     for (Menu* m : {glassMenu(), baseMenu(), switchMenu()})
         if (m) EntryEffects::EntryAction(m, 0.5f, 1.0f, ToLeft);
-    scheduleOnce("Juice_Ready_Open", [this](float) { Juice_Ready_Open(); }, 2.2f);
+    scheduleOnce(
+        "Juice_Ready_Open", [this](float) { Juice_Ready_Open(); }, 2.2f);
 }

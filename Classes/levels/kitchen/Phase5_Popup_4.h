@@ -55,7 +55,8 @@ protected:
 
 private:
     std::array<engine::WeakPtr<engine::MenuItemSprite>, 3> dishes_{}, flavours_{};
-    engine::WeakPtr<engine::MenuItemSprite> glass1_, glass2_, glassTop_, fullGlass_, jar_, base_, body_, switch_;
+    engine::WeakPtr<engine::MenuItemSprite> glass1_, glass2_, glassTop_, fullGlass_, jar_, base_, body_,
+        switch_;
     engine::WeakPtr<engine::Menu> glassMenu_, baseMenu_, switchMenu_, dishMenu_, flavourMenu_;
     engine::WeakPtr<engine::ParticleSystem> juice_, event_;
     bool running_ = false;

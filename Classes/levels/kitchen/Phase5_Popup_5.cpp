@@ -128,7 +128,8 @@ int Phase5_Popup_5::restZ() const {
 
 bool Phase5_Popup_5::ovenReady() const {
     const Menu* o = ovenMenu();
-    return step_ == Step::Pizza && o && o->getPosition() == Point(0, 0) && o->getNumberOfRunningActions() == 0;
+    return step_ == Step::Pizza && o && o->getPosition() == Point(0, 0) &&
+           o->getNumberOfRunningActions() == 0;
 }
 
 Rect Phase5_Popup_5::dropTarget() const {
@@ -140,8 +141,10 @@ Rect Phase5_Popup_5::dropTarget() const {
 
 void Phase5_Popup_5::dropped() {
     const int code = droppedItem();
-    if (isTopping(code) && step_ == Step::Topping) toppingOnBase(code);
-    else if (code == PizzaCode && step_ == Step::Pizza) intoOven();
+    if (isTopping(code) && step_ == Step::Topping)
+        toppingOnBase(code);
+    else if (code == PizzaCode && step_ == Step::Pizza)
+        intoOven();
 }
 
 void Phase5_Popup_5::toppingOnBase(int t) {
@@ -161,10 +164,12 @@ void Phase5_Popup_5::toppingOnBase(int t) {
     if (MenuItemSprite* first = topping(0)) first->runAction(toolEntries(0.2f, 0.18f, 3));
     if (MenuItemSprite* b = base())
         b->runAction(Sequence::create(DelayTime::create(0.8f),
-                                      EaseBackOut::create(MoveTo::create(0.8f, designPoint(375, 250))), nullptr));
+                                      EaseBackOut::create(MoveTo::create(0.8f, designPoint(375, 250))),
+                                      nullptr));
     if (on)
         on->runAction(Sequence::create(DelayTime::create(0.8f),
-                                       EaseBackOut::create(MoveTo::create(0.8f, designPoint(378, 258))), nullptr));
+                                       EaseBackOut::create(MoveTo::create(0.8f, designPoint(378, 258))),
+                                       nullptr));
     if (MenuItemSprite* b = board()) b->runAction(toolEntries(1.0f, 0.18f, 2));
     if (on) on->setVisible(true);
     slideProgressIn(0.8f, 1.0f);
@@ -173,7 +178,8 @@ void Phase5_Popup_5::toppingOnBase(int t) {
         EntryEffects::EntryAction(o, 0.8f, 1.0f, FromRight);
     }
     if (HintAnimation* h = hint()) h->OneWayHintAnimation(1.8f, 375, 250, 363, 591, -1, 1);
-    scheduleOnce("Tag_Assign_Pizza", [this](float) { Tag_Assign_Pizza(); }, 1.5f);
+    scheduleOnce(
+        "Tag_Assign_Pizza", [this](float) { Tag_Assign_Pizza(); }, 1.5f);
 }
 
 void Phase5_Popup_5::Tag_Assign_Pizza() {
@@ -198,7 +204,8 @@ void Phase5_Popup_5::Pizza_Item_Click(Ref* sender) {
 void Phase5_Popup_5::ccTouchesMoved(const std::vector<Touch*>& touches) {
     if (selectedItem() == PizzaCode && !touches.empty() && touches.front())
         if (MenuItemSprite* on = toppingOnPizza()) {
-            const Point p = convertToNodeSpace(Director::getInstance()->convertToGL(touches.front()->getLocationInView()));
+            const Point p = convertToNodeSpace(
+                Director::getInstance()->convertToGL(touches.front()->getLocationInView()));
             on->setPosition(p + designPoint(0, 60));
         }
     KitchenPopup::ccTouchesMoved(touches);
@@ -231,8 +238,8 @@ void Phase5_Popup_5::intoOven() {
     if (HintAnimation* h = hint()) h->HideHint();
     for (MenuItemSprite* p : {base(), toppingOnPizza()})
         if (p)
-            p->runAction(Spawn::create(MoveTo::create(0.2f, designPoint(366, 575)), ScaleTo::create(0.2f, u * 0.5f),
-                                       nullptr));
+            p->runAction(Spawn::create(MoveTo::create(0.2f, designPoint(366, 575)),
+                                       ScaleTo::create(0.2f, u * 0.5f), nullptr));
     log("INTERSECT");
     if (MenuItemSprite* o = ovenPart(2)) o->setVisible(false);
     if (MenuItemSprite* d = ovenDoor()) {
@@ -240,7 +247,8 @@ void Phase5_Popup_5::intoOven() {
         d->setOpacity(0);
         d->runAction(Sequence::create(DelayTime::create(0.3f), FadeIn::create(0), nullptr));
     }
-    if (MenuItemSprite* o = ovenPart(3)) o->runAction(Sequence::create(DelayTime::create(0.3f), FadeOut::create(0), nullptr));
+    if (MenuItemSprite* o = ovenPart(3))
+        o->runAction(Sequence::create(DelayTime::create(0.3f), FadeOut::create(0), nullptr));
     if (MenuItemSprite* b = board()) b->runAction(SoundAction::create("oven sound.mp3", 4.5f));
     startProgress();
 }
@@ -252,17 +260,16 @@ void Phase5_Popup_5::progressDone() {
     const float u = designFactorUniform();
     if (ParticleSetup* p = particles()) p->ResetParticle(false, designPoint(380, 600), 0);
     if (MenuItemSprite* b = base())
-        b->runAction(Sequence::create(DelayTime::create(0.5f),
-                                      Spawn::create(MoveTo::create(0.3f, designPoint(375, 250)),
-                                                    ScaleTo::create(0.35f, u), nullptr),
-                                      DelayTime::create(0.5f), MoveTo::create(0.3f, designPoint(366, 435)), nullptr));
+        b->runAction(Sequence::create(
+            DelayTime::create(0.5f),
+            Spawn::create(MoveTo::create(0.3f, designPoint(375, 250)), ScaleTo::create(0.35f, u), nullptr),
+            DelayTime::create(0.5f), MoveTo::create(0.3f, designPoint(366, 435)), nullptr));
     if (MenuItemSprite* on = toppingOnPizza())
-        on->runAction(Sequence::create(DelayTime::create(0.5f),
-                                       Spawn::create(MoveTo::create(0.3f, designPoint(378, 258)),
-                                                     ScaleTo::create(0.35f, u), nullptr),
-                                       DelayTime::create(0.5f), MoveTo::create(0.3f, designPoint(368, 438)),
-                                       DelayTime::create(0.3f),
-                                       later(this, [](Phase5_Popup_5* p) { p->Decoration_Screen_Comes(); }), nullptr));
+        on->runAction(Sequence::create(
+            DelayTime::create(0.5f),
+            Spawn::create(MoveTo::create(0.3f, designPoint(378, 258)), ScaleTo::create(0.35f, u), nullptr),
+            DelayTime::create(0.5f), MoveTo::create(0.3f, designPoint(368, 438)), DelayTime::create(0.3f),
+            later(this, [](Phase5_Popup_5* p) { p->Decoration_Screen_Comes(); }), nullptr));
     if (MenuItemSprite* b = board()) b->runAction(toolEntries(0.5f, 0.9f, 2));
     if (MenuItemSprite* o = ovenPart(2)) o->setVisible(false);
     if (MenuItemSprite* d = ovenDoor()) {

@@ -74,8 +74,10 @@ public:
         for (int k = 0; k < 5; ++k) {
             for (int tries = 0; tries < 600 && !p->germSquashed[k]; ++tries) {
                 engine::Sprite* g = p->germ[k].get();
-                if (g->getScaleX() > 0 && g->getOpacity() == 255) t.tap(onScreen(g));
-                else t.step();
+                if (g->getScaleX() > 0 && g->getOpacity() == 255)
+                    t.tap(onScreen(g));
+                else
+                    t.step();
             }
         }
     }
@@ -99,7 +101,8 @@ public:
         const engine::Point from = onScreen(item), to = onScreen(marker) - engine::Point(0, lift);
         // Placed the moment the boxes meet: the finger lifts there.
         t.touchDown(from);
-        for (int n = 1; n <= 20 && item->getOpacity() == 255; ++n) t.touchMove(from + (to - from) * (n / 20.0f));
+        for (int n = 1; n <= 20 && item->getOpacity() == 255; ++n)
+            t.touchMove(from + (to - from) * (n / 20.0f));
         t.touchUp(to);
     }
     static void rubClean(CarePopupTest& t, Injury_PopUp* p) {
@@ -107,7 +110,8 @@ public:
         // Entering: the touch meets the pad where it stands in the content.
         t.touchDown(p->cottonPad->getPosition());
         const engine::Point over = p->wound->getPosition();
-        for (int i = 0; i < 2000 && p->wound->getOpacity() > 10; ++i) t.touchMove(over + engine::Point(i % 2, -60));
+        for (int i = 0; i < 2000 && p->wound->getOpacity() > 10; ++i)
+            t.touchMove(over + engine::Point(i % 2, -60));
     }
     static void braid(CarePopupTest& t, Chotli_Popup* p, int strokes = 128) {
         t.tap(onScreen(p->styleCard[0].get()));

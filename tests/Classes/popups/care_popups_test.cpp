@@ -63,7 +63,9 @@ auto shoes = [](CarePopupTest& t, PopupFrame* p) {
     t.runFor(1.1);
     CarePopupTest::placeAll(t, static_cast<DragPlace*>(p), 2);
 };
-auto wound = [](CarePopupTest& t, PopupFrame* p) { CarePopupTest::rubClean(t, static_cast<Injury_PopUp*>(p)); };
+auto wound = [](CarePopupTest& t, PopupFrame* p) {
+    CarePopupTest::rubClean(t, static_cast<Injury_PopUp*>(p));
+};
 auto hair = [](CarePopupTest& t, PopupFrame* p) {
     t.runFor(1.2);
     CarePopupTest::braid(t, static_cast<Chotli_Popup*>(p));
@@ -81,38 +83,38 @@ auto makeup = [](CarePopupTest& t, PopupFrame* p) {
 
 INSTANTIATE_TEST_SUITE_P(
     Popups, CareEndTest,
-    ::testing::Values(
-        EndCase{"laces2", adder<Phase_2, Cloth_Fit_Popup>(2, 2000, &isClothPopUp), laces, &isClothPopUp,
-                "Phase_2::Change_Cloth", 1.5, 1.5, 1.5},
-        EndCase{"laces9", adder<Phase_9, Cloth_Fit_Popup>(9, 1000, &isClothPopUp), laces, &isClothPopUp,
-                "Phase_9::Done_ClothFit", 1.5, 1.5, 1.5},
-        EndCase{"food2", adder<Phase_2, Food_PopUp>(2, 2000, &isFoodPopUp), food, &isFoodPopUp,
-                "Phase_2::Food_Change", 1.5, 1.5, 1.5},
-        EndCase{"food10", opener<Phase_10, Food_PopUp>(10, &Phase_10::FoodOpen), food, &isFoodPopUp,
-                "Phase_10::Food_Change", 1.5, 1.5, 1.5},
-        EndCase{"shoes3", adder<Phase_3, Shoose_PopUp>(3, 2000, &isShoosePopUp), shoes, &isShoosePopUp,
-                "Phase_3::Shoose_Change", 1.5, 1.5, 1.5},
-        EndCase{"shoes6", adder<Phase_6, Shoose_PopUp>(6, 2000, &isShoosePopUp), shoes, &isShoosePopUp,
-                "Phase_6::Shoose_Change", 1.5, 1.5, 1.5},
-        EndCase{"shoes_on_level_1", adder<Phase_3, Shoose_PopUp>(1, 2000, &isShoosePopUp), shoes,
-                &isShoosePopUp, nullptr, 1.5, 1.5, 1.5},
-        EndCase{"wound3", adder<Phase_3, Injury_PopUp>(3, 2000, &isInjurtyPopUp), wound, &isInjurtyPopUp,
-                "Phase_3::Injury_Remove", 0, 1.5, 1.5},
-        EndCase{"wound6", adder<Phase_6, Injury_PopUp>(6, 2000, &isInjurtyPopUp), wound, &isInjurtyPopUp,
-                "Phase_6::Injury_Remove", 0, 1.5, 1.5},
-        EndCase{"wound9", adder<Phase_9, Injury_PopUp>(9, 1000, &isInjurtyPopUp), wound, &isInjurtyPopUp,
-                "Phase_9::Done_Injury", 0, 1.5, 1.5},
-        EndCase{"hair4", opener<Phase_4, Chotli_Popup>(4, &Phase_4::HairOpen), hair, &isHairOpen,
-                "Phase_4::Show_HairStyle", 1.85, 1.85, 0.5},
-        EndCase{"hair10", opener<Phase_10, Chotli_Popup>(10, &Phase_10::HairstyleOpen), hair, &isHairOpen,
-                "Phase_10::Show_HairStyle", 1.85, 1.85, 0.5},
-        // A scene of another class on level 4: a log line, no call.
-        EndCase{"hair_wrong_parent", opener<Phase_10, Chotli_Popup>(4, &Phase_10::HairstyleOpen), hair, &isHairOpen,
-                "the parent is Phase_10, not Phase_4", 1.85, 1.85, 0.5},
-        EndCase{"germs9", adder<Phase_9, Lice_View>(9, 1000, &isLiceOpen), germs, &isLiceOpen,
-                "Phase_9::Done_Lice", 1.0, 1.0, 0.45},
-        EndCase{"makeup4", opener<Phase_4, Mack_Up>(4, &Phase_4::MakeupOpen), makeup, &isMakeupOpen,
-                "Phase_4::Show_Makeup", 0, 0.5, -1}),
+    ::testing::Values(EndCase{"laces2", adder<Phase_2, Cloth_Fit_Popup>(2, 2000, &isClothPopUp), laces,
+                              &isClothPopUp, "Phase_2::Change_Cloth", 1.5, 1.5, 1.5},
+                      EndCase{"laces9", adder<Phase_9, Cloth_Fit_Popup>(9, 1000, &isClothPopUp), laces,
+                              &isClothPopUp, "Phase_9::Done_ClothFit", 1.5, 1.5, 1.5},
+                      EndCase{"food2", adder<Phase_2, Food_PopUp>(2, 2000, &isFoodPopUp), food, &isFoodPopUp,
+                              "Phase_2::Food_Change", 1.5, 1.5, 1.5},
+                      EndCase{"food10", opener<Phase_10, Food_PopUp>(10, &Phase_10::FoodOpen), food,
+                              &isFoodPopUp, "Phase_10::Food_Change", 1.5, 1.5, 1.5},
+                      EndCase{"shoes3", adder<Phase_3, Shoose_PopUp>(3, 2000, &isShoosePopUp), shoes,
+                              &isShoosePopUp, "Phase_3::Shoose_Change", 1.5, 1.5, 1.5},
+                      EndCase{"shoes6", adder<Phase_6, Shoose_PopUp>(6, 2000, &isShoosePopUp), shoes,
+                              &isShoosePopUp, "Phase_6::Shoose_Change", 1.5, 1.5, 1.5},
+                      EndCase{"shoes_on_level_1", adder<Phase_3, Shoose_PopUp>(1, 2000, &isShoosePopUp),
+                              shoes, &isShoosePopUp, nullptr, 1.5, 1.5, 1.5},
+                      EndCase{"wound3", adder<Phase_3, Injury_PopUp>(3, 2000, &isInjurtyPopUp), wound,
+                              &isInjurtyPopUp, "Phase_3::Injury_Remove", 0, 1.5, 1.5},
+                      EndCase{"wound6", adder<Phase_6, Injury_PopUp>(6, 2000, &isInjurtyPopUp), wound,
+                              &isInjurtyPopUp, "Phase_6::Injury_Remove", 0, 1.5, 1.5},
+                      EndCase{"wound9", adder<Phase_9, Injury_PopUp>(9, 1000, &isInjurtyPopUp), wound,
+                              &isInjurtyPopUp, "Phase_9::Done_Injury", 0, 1.5, 1.5},
+                      EndCase{"hair4", opener<Phase_4, Chotli_Popup>(4, &Phase_4::HairOpen), hair,
+                              &isHairOpen, "Phase_4::Show_HairStyle", 1.85, 1.85, 0.5},
+                      EndCase{"hair10", opener<Phase_10, Chotli_Popup>(10, &Phase_10::HairstyleOpen), hair,
+                              &isHairOpen, "Phase_10::Show_HairStyle", 1.85, 1.85, 0.5},
+                      // A scene of another class on level 4: a log line, no call.
+                      EndCase{"hair_wrong_parent",
+                              opener<Phase_10, Chotli_Popup>(4, &Phase_10::HairstyleOpen), hair, &isHairOpen,
+                              "the parent is Phase_10, not Phase_4", 1.85, 1.85, 0.5},
+                      EndCase{"germs9", adder<Phase_9, Lice_View>(9, 1000, &isLiceOpen), germs, &isLiceOpen,
+                              "Phase_9::Done_Lice", 1.0, 1.0, 0.45},
+                      EndCase{"makeup4", opener<Phase_4, Mack_Up>(4, &Phase_4::MakeupOpen), makeup,
+                              &isMakeupOpen, "Phase_4::Show_Makeup", 0, 0.5, -1}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 TEST_P(CareEndTest, CompletionCallsTheSceneOnTimeAndLeaves) {
@@ -131,8 +133,11 @@ TEST_P(CareEndTest, CompletionCallsTheSceneOnTimeAndLeaves) {
     ASSERT_TRUE(runUntil([&] { return !popup; }, 3));
     EXPECT_NEAR(now() - ended, c.removedAfter, Slack);
     EXPECT_FALSE(*c.flag);
-    if (c.call) EXPECT_EQ(engine::logbook::count(c.call), 1u);
-    if (!c.call) EXPECT_FALSE(engine::logbook::contains("::")) << "no scene was called";
+    if (c.call) {
+        EXPECT_EQ(engine::logbook::count(c.call), 1u);
+    } else {
+        EXPECT_FALSE(engine::logbook::contains("::")) << "no scene was called";
+    }
 }
 
 TEST_P(CareEndTest, CloseLeavesWithoutACallback) {
@@ -208,15 +213,18 @@ TEST_F(MakeupTest, PicksAndUnpicks) {
         pick(m, k.c, k.n);
         EXPECT_EQ(*k.global, k.n);
         engine::Sprite* over = m->overlayOf(k.c);
-        EXPECT_EQ(over->isVisible() && over->getFileName() == k.overlay, k.shownAtOnce) << "before the flight lands";
+        EXPECT_EQ(over->isVisible() && over->getFileName() == k.overlay, k.shownAtOnce)
+            << "before the flight lands";
         runFor(0.25);
         EXPECT_TRUE(over->isVisible());
         EXPECT_EQ(over->getFileName(), k.overlay);
         runFor(0.6);
         pick(m, k.c, k.n);
         EXPECT_EQ(*k.global, 0) << "the chosen thumbnail again takes it off";
-        if (k.c == 1) EXPECT_EQ(over->getFileName(), "Mackup_Char_Lips0.png");
-        else EXPECT_FALSE(over->isVisible());
+        if (k.c == 1)
+            EXPECT_EQ(over->getFileName(), "Mackup_Char_Lips0.png");
+        else
+            EXPECT_FALSE(over->isVisible());
         runFor(0.9);
     }
     // The sticker sits by parity.
@@ -252,7 +260,9 @@ TEST_F(MakeupTest, DoneHandsOverAtThePressAndNothingChangesAfter) {
     engine::WeakPtr<Mack_Up> alive(m);
     makeupDone(*this, m);
     EXPECT_EQ(logged("Phase_4::Show_Makeup"), 1u) << "done with no pick still reports";
-    EXPECT_EQ(SelectedLips + SelectedBlush + SelectedGlitter + SelectedEyelower + SelectedSticker + SelectedEyeupper, 0);
+    EXPECT_EQ(SelectedLips + SelectedBlush + SelectedGlitter + SelectedEyelower + SelectedSticker +
+                  SelectedEyeupper,
+              0);
     makeupDone(*this, m);
     m->thumbnailOf(1, 2)->activate();
     tap(onScreen(m->mainButton[2].get()));

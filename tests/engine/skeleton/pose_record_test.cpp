@@ -33,11 +33,12 @@ std::string rigJson() {
     std::string timelines;
     for (int i = 1; i < 12; ++i) {
         std::string parent = i % 4 == 1 ? "root" : "b" + std::to_string(i - 1);
-        bones += R"(, { "name": "b)" + std::to_string(i) + R"(", "parent": ")" + parent +
-                 R"(", "x": )" + std::to_string(3 + i) + R"(, "y": )" + std::to_string(i % 3) +
+        bones += R"(, { "name": "b)" + std::to_string(i) + R"(", "parent": ")" + parent + R"(", "x": )" +
+                 std::to_string(3 + i) + R"(, "y": )" + std::to_string(i % 3) +
                  R"(, "length": 9, "rotation": )" + std::to_string(i * 23 - 90) +
-                 (i == 6 ? R"(, "inheritScale": false)" : "") + (i == 7 ? R"(, "inheritRotation": false)" : "") +
-                 R"(, "scaleX": )" + std::to_string(1 + 0.1 * (i % 3)) + " }";
+                 (i == 6 ? R"(, "inheritScale": false)" : "") +
+                 (i == 7 ? R"(, "inheritRotation": false)" : "") + R"(, "scaleX": )" +
+                 std::to_string(1 + 0.1 * (i % 3)) + " }";
     }
     for (int i = 0; i < 12; ++i) {
         std::string name = i == 0 ? "root" : "b" + std::to_string(i);
@@ -45,7 +46,8 @@ std::string rigJson() {
         timelines += "\"" + name + R"(": {
           "rotate": [ { "time": 0, "angle": 170, "curve": [0.2, -0.4, 0.6, 1.5] }, { "time": 0.4, "angle": -170 },
                       { "time": 0.4, "angle": 30, "curve": "stepped" }, { "time": 0.9, "angle": -60 },
-                      { "time": 1.3, "angle": )" + std::to_string(i * 40) + R"(, "curve": [0.9, 0.1, 0.1, 0.9] },
+                      { "time": 1.3, "angle": )" +
+                     std::to_string(i * 40) + R"(, "curve": [0.9, 0.1, 0.1, 0.9] },
                       { "time": 2, "angle": 0 } ],
           "translate": [ { "time": 0.1, "x": -2, "y": 1 }, { "time": 0.7, "x": 4, "y": -3, "curve": [0.5, 0, 0.5, 1] },
                          { "time": 1.9, "x": 0, "y": 0 } ],
@@ -105,7 +107,8 @@ TEST(PoseRecord, WorldTransformsStayBitForBitAsRecorded) {
     engine::logbook::setEcho(false);
     auto atlas = Atlas::parse(skeleton_fixture::kAtlas);
     std::string error;
-    auto fixture = SkeletonJson::read(skeleton_fixture::skeletonJson(), atlas.get(), 1, "fixture.json", &error);
+    auto fixture =
+        SkeletonJson::read(skeleton_fixture::skeletonJson(), atlas.get(), 1, "fixture.json", &error);
     ASSERT_TRUE(fixture) << error;
     auto rig = SkeletonJson::read(rigJson(), nullptr, 1, "rig.json", &error);
     ASSERT_TRUE(rig) << error;

@@ -44,12 +44,30 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<LevelCase>& cases() {
     static const std::vector<LevelCase> table = {
-        {"Level2", 2, Phase_2::scene, true, {&isTreatment, &isPaintPopUp, &isFoodPopUp, &isClothPopUp},
-         "ENDING VOCAL .mp3", 6.0, 1.5},
-        {"Level3", 3, Phase_3::scene, true, {&isShoosePopUp, &isPaintPopUp, &isInjurtyPopUp, &isTreatment},
-         "ENDING VOCAL .mp3", 6.0, 1.0},
-        {"Level6", 6, Phase_6::scene, false, {&isShoosePopUp, &isPaintPopUp, &isInjurtyPopUp, &isTreatment},
-         "IN THE END6.mp3", 4.5, 1.5},
+        {"Level2",
+         2,
+         Phase_2::scene,
+         true,
+         {&isTreatment, &isPaintPopUp, &isFoodPopUp, &isClothPopUp},
+         "ENDING VOCAL .mp3",
+         6.0,
+         1.5},
+        {"Level3",
+         3,
+         Phase_3::scene,
+         true,
+         {&isShoosePopUp, &isPaintPopUp, &isInjurtyPopUp, &isTreatment},
+         "ENDING VOCAL .mp3",
+         6.0,
+         1.0},
+        {"Level6",
+         6,
+         Phase_6::scene,
+         false,
+         {&isShoosePopUp, &isPaintPopUp, &isInjurtyPopUp, &isTreatment},
+         "IN THE END6.mp3",
+         4.5,
+         1.5},
     };
     return table;
 }
@@ -209,7 +227,8 @@ TEST_F(CharacterLevelTest, PanelComesInOneToolAfterAnotherAndTouchReturnsHalfASe
     runFor(0.1);
     EXPECT_TRUE(level->isTouchEnabled());
     runFor(1.0);
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(level->toolIcon(i)->getPosition(), designPoint(75, level->home(i).y));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(level->toolIcon(i)->getPosition(), designPoint(75, level->home(i).y));
     EXPECT_EQ(audio().countOf("playEffect", "Tool entry.mp3"), 5u);
 }
 

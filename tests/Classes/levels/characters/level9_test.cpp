@@ -11,9 +11,9 @@
 #include <string>
 
 #include "kit/GameSkeleton.h"
+#include "kit/SkeletonSprite.h"
 #include "levels/characters/CarePopupStandIn.h"
 #include "levels/characters/Phase_9.h"
-#include "kit/SkeletonSprite.h"
 #include "popups/Dress_Up.h"
 #include "support/game/game_fixture.h"
 
@@ -43,9 +43,7 @@ protected:
         drag(designPoint(75, 191), finger({428, 155}, {15, 85}), 0.3);
         runFor(1.5);
     }
-    void feed() {
-        drag(designPoint(511, 48), finger({600, 173}, {0, 60}), 0.3);
-    }
+    void feed() { drag(designPoint(511, 48), finger({600, 173}, {0, 60}), 0.3); }
 };
 
 TEST_F(Level9Test, TheDogsChooserFollowsTheRandomSourceAndBarksCutIn) {

@@ -138,8 +138,8 @@ TEST_F(CookingTest, EachFruitIsWrittenAtItsDropAndColoursTheJuice) {
         EXPECT_EQ(imageOf(p->fullJar()), numbered("P5_Mixter_Part_2_%d.png", fruit));
         ASSERT_NE(p->juiceParticle(), nullptr);
         EXPECT_EQ(p->juiceParticle()->getPosition(), fruit == 1 ? Point(384, 560) : Point(374, 560));
-        EXPECT_EQ(p->juiceParticle()->getTexture(),
-                  engine::TextureCache::getInstance().addImage(numbered("Juice_Particle_Round_%d.png", fruit)));
+        EXPECT_EQ(p->juiceParticle()->getTexture(), engine::TextureCache::getInstance().addImage(
+                                                        numbered("Juice_Particle_Round_%d.png", fruit)));
     }
 }
 
@@ -199,8 +199,8 @@ TEST_F(CookingTest, EachFlavourIsWrittenAtItsDropWithItsOwnTexture) {
         tap({313, 713});
         ASSERT_TRUE(p->running());
         EXPECT_EQ(imageOf(p->fullGlass()), numbered("P5_Milkshake_Ready_2_%d.png", f));
-        EXPECT_EQ(p->juiceParticle()->getTexture(),
-                  engine::TextureCache::getInstance().addImage(numbered("Juice_Particle_Round_%d.png", textures[f])));
+        EXPECT_EQ(p->juiceParticle()->getTexture(), engine::TextureCache::getInstance().addImage(numbered(
+                                                        "Juice_Particle_Round_%d.png", textures[f])));
     }
 }
 
@@ -306,7 +306,8 @@ TEST_F(CookingTest, ThePattyTurnsAtFortyTwoAndSeventyAndIsDoneInTheFiftyFirstTic
     EXPECT_EQ(secondTurn, 70);
     EXPECT_EQ(finish, 100);
     EXPECT_EQ(p->progressCounter(), 102);
-    EXPECT_EQ(plays("PUT IT ON THE HOT PLATE .mp3"), 0u) << "the first prompt is dropped once the patty is down";
+    EXPECT_EQ(plays("PUT IT ON THE HOT PLATE .mp3"), 0u)
+        << "the first prompt is dropped once the patty is down";
 }
 
 TEST_F(CookingTest, TheBurgerTurnsOnceEachAndStacksInOrder) {
@@ -387,7 +388,8 @@ TEST_F(CookingTest, TheOvenTakesThePizzaOnlyOnceItIsIn) {
     touchMove({375, 515});
     EXPECT_EQ(p->step(), Phase5_Popup_5::Step::Pizza);
     touchUp({375, 515});
-    EXPECT_EQ(p->base()->getPosition(), p->toppingOnPizza()->getPosition()) << "both home at the topping's place";
+    EXPECT_EQ(p->base()->getPosition(), p->toppingOnPizza()->getPosition())
+        << "both home at the topping's place";
     runFor(1.5);
     ASSERT_TRUE(p->ovenReady());
     EXPECT_EQ(p->base()->getTag(), 1);
@@ -435,7 +437,8 @@ TEST_F(CookingTest, ThePizzaTakenEarlyStaysInTheOven) {
 // --- a close in the middle of the cooking
 
 TEST_F(CookingTest, ACloseMidCookingLeavesNoServingScreen) {
-    const char* names[6] = {"", "juice blending", "donut frying", "burger cooking", "smoothie blending", "pizza baking"};
+    const char* names[6] = {
+        "", "juice blending", "donut frying", "burger cooking", "smoothie blending", "pizza baking"};
     for (int food = 1; food <= 5; ++food) {
         SCOPED_TRACE(names[food]);
         cookHalfway(food);

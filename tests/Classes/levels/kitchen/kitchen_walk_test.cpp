@@ -106,7 +106,8 @@ protected:
         // Up to the last praise; the ending page speaks its own level's lines again.
         for (std::size_t i = kitchenStart; i < servedAll; ++i) w.sounds.push_back(played[i].file);
         for (int c = 1; c <= 5; ++c) w.row[c] = Treatment_Donetool[level][c];
-        EXPECT_TRUE(runUntil([&] { return screen() == "Level_Screen"; }, 90.0)) << "the ending story leads to the map";
+        EXPECT_TRUE(runUntil([&] { return screen() == "Level_Screen"; }, 90.0))
+            << "the ending story leads to the map";
         w.screens = analytics();
         return w;
     }

@@ -117,8 +117,9 @@ TEST_F(ServingScreenTest, NapkinsAndStrawsFlyInAndOutAndIgnoreTapsMeanwhile) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.image2);
         Screen* s = openScreen(4);
-        engine::Node* decoration = r.kind == Screen::Napkins ? static_cast<engine::Node*>(s->napkinDecoration())
-                                                             : s->strawDecoration();
+        engine::Node* decoration = r.kind == Screen::Napkins
+                                       ? static_cast<engine::Node*>(s->napkinDecoration())
+                                       : s->strawDecoration();
         tap(kMain[r.kind]);
         EXPECT_EQ(s->activeSubPanel(), r.kind);
         EXPECT_FALSE(s->item(Screen::Plates, 1)->isVisible());
@@ -190,7 +191,9 @@ TEST_F(ServingScreenTest, ServeRecordsWhatShowsAndTakesNoSecondTap) {
         int wantNapkin, wantStraw;
     };
     const Row rows[] = {
-        {1, true, false, true, 1, 1},  {1, true, true, false, -1, -1}, {3, false, false, true, -1, 1},
+        {1, true, false, true, 1, 1},
+        {1, true, true, false, -1, -1},
+        {3, false, false, true, -1, 1},
         {5, true, false, false, 1, -1},
     };
     for (const Row& r : rows) {
