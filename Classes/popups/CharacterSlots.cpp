@@ -18,11 +18,22 @@ std::vector<std::string> pair(const char* right, const char* left, int n) {
     return {right + number, left + number};
 }
 
-// Names already reported missing, per skeleton data.
+// Names already reported missing, per skeleton data. The record goes with
+// the node that made it: data at a reused address, or the shared empty data
+// of a skeleton whose files are missing, is reported afresh.
 bool reportMissing(const SkeletonAnimation* skeleton, const std::string& name) {
-    static std::map<const void*, std::set<std::string>> reported;
+    struct Reported {
+        engine::WeakPtr<const SkeletonAnimation> by;
+        std::set<std::string> names;
+    };
+    static std::map<const void*, Reported> reported;
     const void* data = &skeleton->getSkeleton().data();
-    auto& names = reported[data];
+    Reported& record = reported[data];
+    if (!record.by) {
+        record.by = skeleton;
+        record.names.clear();
+    }
+    auto& names = record.names;
     if (skeleton->getSkeleton().slots().empty()) {
         if (names.insert("").second)
             engine::log("character slots: the skeleton has no slots; its look is skipped");
