@@ -1,7 +1,7 @@
-# The walks of levels 2, 3, 6 and 9 and the leaves mid-task through the headless
+# The walks of levels 2, 3, 4, 6 and 9 and the leaves mid-task through the headless
 # runner: each step's dump must show what the walk expects (walk_check.cmake).
 if(TARGET morrowvale)
-  foreach(walk level2 level3 level6 level9 leave)
+  foreach(walk level2 level3 level4 level6 level9 leave leave4)
     add_test(NAME characters_${walk}_script
              COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:morrowvale> -DWALK=${walk}
                      -DSCRIPT=${MV_FIXTURES}/characters/${walk}.script

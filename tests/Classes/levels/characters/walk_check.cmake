@@ -1,7 +1,7 @@
 # Runs a character level's walk headless in a fresh folder (assets: the
 # front fixtures, the test princess and the level skeletons, copied into one
 # folder) and checks what each step's dump shows.
-#   cmake -DRUNNER=... -DWALK=level2|level3|level6|level9|leave -DSCRIPT=... -DASSETS=dir;dir -DWORK=... -P walk_check.cmake
+#   cmake -DRUNNER=... -DWALK=level2|level3|level4|level6|level9|leave|leave4 -DSCRIPT=... -DASSETS=dir;dir -DWORK=... -P walk_check.cmake
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -18,6 +18,9 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(FLAGS isTreatment isPaintPopUp isFoodPopUp isClothPopUp isShoosePopUp isInjurtyPopUp isLiceOpen ISCapture IsKeyback)
+if(WALK MATCHES "4$")
+  list(APPEND FLAGS isMakeupOpen isHairOpen isPurseOpen)
+endif()
 
 # expect(DUMP LAYER LEVEL ROW COLUMNS [FLAG...]): the dump shows LAYER first,
 # Which_Level is LEVEL, columns 1..5 of row ROW read COLUMNS ("1,0,1,0,0"),
@@ -160,6 +163,52 @@ elseif(WALK STREQUAL level9)
   expect(06-dress-up Phase_9 9 9 "1,1,1,1,1")
   expect_in(06-dress-up analytics "morrowvale_Dress_Up")
   expect_finish(Phase_9 9 9)
+elseif(WALK STREQUAL level4)
+  expect(01-asleep Phase_4 4 4 "0,0,0,0,0")
+  expect_in(01-asleep sounds "LET'S HELP THE PRINCESS HELP ELLY AND LOOK BEAUTIFUL.mp3")
+  expect_in(01-asleep analytics "morrowvale_Phase_4")
+  expect_in(01-asleep tree "Lips_Sleep.png")
+  expect(02-awake Phase_4 4 4 "0,0,0,0,0")
+  expect_in(02-awake sounds "Girl_Happy.mp3")
+  expect_in(02-awake tree "Eyebrow_Sad.png")
+  expect_in(02-awake tree "Eye_ani_L_01.png")
+  expect(03-stitched Phase_4 4 4 "1,0,0,0,0")
+  expect_in(03-stitched sounds "needle sound.mp3")
+  expect(04-pins Phase_4 4 4 "1,0,0,1,0")
+  expect_in(04-pins sounds "put in plate.mp3")
+  expect(05-makeup-open Phase_4 4 4 "1,0,0,1,0" isMakeupOpen)
+  expect_in(05-makeup-open analytics "morrowvale_Mack_Up")
+  expect(06-made-up Phase_4 4 4 "1,1,0,1,0")
+  expect_in(06-made-up log "Phase_4::Show_Makeup")
+  expect_in(06-made-up tree "DressUp_char_SadLips2.png")
+  expect_in(06-made-up tree "4Char_Blush1.png")
+  expect(07a-purse-open Phase_4 4 4 "1,1,0,1,0" isPurseOpen)
+  expect_in(07a-purse-open analytics "morrowvale_Phase_4_Clothview")
+  expect_in(07a-purse-open sounds "PUT ALL THE THINGS IN THE APPROPREAT BASKET .mp3")
+  expect(07b-purse-sorted Phase_4 4 4 "1,1,1,1,0")
+  expect_in(07b-purse-sorted log "Phase_4::Hide_FloorClothes")
+  expect(07c-purse-gone Phase_4 4 4 "1,1,1,1,0")
+  expect_not_in(07c-purse-gone tree "Phase_4_Clothview")
+  expect(07d-all-done Phase_4 4 4 "1,1,1,1,1")
+  expect_in(07d-all-done log "Phase_4::Show_HairStyle")
+  expect_in(07d-all-done tree "Hair_31.png")
+  expect_in(07d-all-done sounds "IN THE END4.mp3")
+  expect_not_in(07d-all-done analytics "morrowvale_Dress_Up")
+  expect(07e-dress-up Phase_4 4 4 "1,1,1,1,1")
+  expect_in(07e-dress-up analytics "morrowvale_Dress_Up")
+  expect_finish(Phase_4 4 4)
+elseif(WALK STREQUAL leave4)
+  # Left during the lipstick's wiggle: the make-up never opens.
+  expect(01-map Level_Screen 4 4 "0,0,0,0,0")
+  expect_not_in(01-map analytics "morrowvale_Mack_Up")
+  # The back key closes the purse pop-up only.
+  expect(02-purse-closed Phase_4 4 4 "0,0,0,0,0")
+  expect_not_in(02-purse-closed tree "Phase_4_Clothview")
+  # Left in the board button's squeeze: no board, isTreatment clear, the next fan answers.
+  expect(03-map Level_Screen 4 4 "0,0,0,0,0")
+  expect_not_in(03-map analytics "morrowvale_Treatment_Bord")
+  expect(04-fan Phase_4 4 4 "0,0,0,0,0")
+  expect(05-map Level_Screen 4 4 "0,0,0,0,0")
 elseif(WALK STREQUAL leave)
   # Each leave mid-task: the map, nothing of the level's pop-ups left behind.
   expect(01-map Level_Screen 2 2 "0,0,0,0,0")
