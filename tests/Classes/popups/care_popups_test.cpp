@@ -414,9 +414,18 @@ TEST_F(CarePopupTest, DragAndPlaceEndsAndRefusesAgain) {
         engine::Sprite* first = p->item[c.base - 1][0].get();
         const engine::Point start = first->getPosition();
         drag(onScreen(first), onScreen(first) + engine::Point(5, 5), 0.1);
+        // Taken again on its way home, it stays under the finger.
+        runFor(0.05);
+        const engine::Point caught = onScreen(first);
+        touchDown(caught);
+        runFor(0.3);
+        EXPECT_TRUE(p->holdingItem);
+        EXPECT_NEAR(onScreen(first).x, caught.x, 1);
+        EXPECT_NEAR(onScreen(first).y, caught.y, 1);
+        touchUp(caught);
         runFor(0.3);
         EXPECT_EQ(first->getPosition(), start);
-        EXPECT_EQ(played("put sound.mp3"), c.putSounds);
+        EXPECT_EQ(played("put sound.mp3"), 2 * c.putSounds);
         // Two placements 0.1 s apart, then a placed item is not picked again.
         placeOne(*this, p, c.base, 0);
         runFor(0.1);
@@ -454,6 +463,23 @@ TEST_F(CarePopupTest, WoundTakesTwentyTwoStepsWhateverTheSpeed) {
     // Saturation: more steps never wrap the wound round.
     p->Mark_Opacity();
     EXPECT_EQ(p->wound->getOpacity(), 2) << "the exit has begun: no more steps";
+}
+
+TEST_F(CarePopupTest, RubSoundFollowsTheFingerOverTheWound) {
+    auto* p = add<Phase_3, Injury_PopUp>(3, 2000, &isInjurtyPopUp);
+    runFor(1.2);
+    const engine::Point wound = onScreen(p->wound.get());
+    touchDown(onScreen(p->cottonPad.get()));
+    // The pad over the rub area with the finger below the wound: steps, no sound.
+    for (int i = 0; i < 40; ++i) touchMove(wound + engine::Point(i % 2, -70));
+    EXPECT_GT(p->rubCount, 0);
+    EXPECT_EQ(played("cotton rub.mp3"), 0u);
+    // The finger over the wound for a second: the sound at most every 0.55 s.
+    for (int i = 0; i < 60; ++i) touchMove(wound + engine::Point(i % 2, 0));
+    EXPECT_EQ(played("cotton rub.mp3"), 2u);
+    EXPECT_TRUE(audio().isEffectPlaying(p->rubSoundId));
+    touchUp(wound);
+    EXPECT_FALSE(audio().isEffectPlaying(p->rubSoundId)) << "lifting the finger silences it";
 }
 
 // --- a cancelled touch ends like a lifted one
