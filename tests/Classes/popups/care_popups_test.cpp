@@ -273,6 +273,15 @@ TEST_F(MakeupTest, DoneHandsOverAtThePressAndNothingChangesAfter) {
     EXPECT_FALSE(isMakeupOpen);
 }
 
+TEST_F(MakeupTest, ShrunkCategoryButtonsTakeNoTap) {
+    Mack_Up* m = open();
+    m->NextAction(nullptr);
+    runFor(0.6);
+    // Buttons 2 and 5 share a place; page 2 shows 5, and 2 is at scale 0.
+    tap(onScreen(m->mainButton[5].get()));
+    EXPECT_EQ(m->selectedCategory, 5);
+}
+
 TEST_F(MakeupTest, EyesFollowTheFingerButNotOverThePanel) {
     Mack_Up* m = open();
     const engine::Point home = m->leftEyeball->getPosition();
