@@ -3,11 +3,13 @@
 // rules of each activity that a child can break.
 
 #include <engine/scene/menu_item.h>
+#include <engine/scene/particle_system.h>
 #include <engine/scene/progress_timer.h>
 
 #include <functional>
 
 #include "care_fixture.h"
+#include "kit/ParticleSetup.h"
 
 namespace {
 
@@ -363,6 +365,39 @@ TEST_F(CarePopupTest, GermsSquashTheLowestLiveOneAndCheckOnce) {
     runFor(1.1);
     EXPECT_EQ(logged("Phase_9::Done_Lice"), 1u);
     EXPECT_EQ(played("PopUp Window Exit.mp3"), 1u);
+}
+
+TEST_F(CarePopupTest, GermsCreditLevelOneOnceAndItsSparkleOutlivesThePopup) {
+    for (int credited : {0, 1}) {
+        SCOPED_TRACE(credited);
+        auto* p = add<Phase1, Lice_View>(1, 100, &isLiceOpen);
+        engine::WeakPtr<Lice_View> alive(p);
+        auto* scene = dynamic_cast<Phase1*>(p->getParent());
+        ASSERT_NE(scene, nullptr);
+        P1_Back_Touch_Manage = true;
+        Treatment_Donetool[1][4] = credited;
+        runFor(1.1);
+        squashAll(*this, p);
+        for (int i = 0; i < 200 && !p->leaving(); ++i) step();
+        ASSERT_TRUE(p->leaving());
+        EXPECT_EQ(Treatment_Donetool[1][4], 1);
+        EXPECT_FALSE(P1_Back_Touch_Manage);
+        EXPECT_FALSE(scene->germ(1)->isVisible());
+        const auto sparkles = [&] {
+            int n = 0;
+            for (const engine::Node* c : scene->particles()->getChildren())
+                if (auto* ps = dynamic_cast<const engine::ParticleSystem*>(c)) n += ps->getFileName() != "";
+            return n;
+        };
+        const int before = sparkles();
+        runFor(1.05);
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(sparkles() - before, credited ? 0 : 1) << "the sparkle at 1.0 s, from the scene";
+        EXPECT_EQ(scene->boardButton()->getRotation(), 0);
+        runFor(1.0);
+        EXPECT_EQ(scene->boardButton()->getRotation() != 0, !credited) << "the board spins from 1.8 s";
+        runFor(2.0);
+    }
 }
 
 // --- laces
