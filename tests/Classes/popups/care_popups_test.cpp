@@ -357,6 +357,12 @@ TEST_F(CarePopupTest, GermsSquashTheLowestLiveOneAndCheckOnce) {
     tap(onScreen(p->germ[1].get()));
     EXPECT_TRUE(p->germSquashed[1]);
     EXPECT_FALSE(p->germSquashed[3]);
+    // Shrunk to nothing in its loop: not even its centre is hit.
+    p->germ[2]->stopAllActions();
+    p->germ[2]->setScale(0);
+    tap(onScreen(p->germ[2].get()));
+    EXPECT_FALSE(p->germSquashed[2]);
+    p->germ[2]->setScale(designFactorX(), designFactorY());
     squashAll(*this, p);
     EXPECT_EQ(p->squashCount, 5);
     EXPECT_EQ(p->closeButton->getOpacity(), 254) << "five down: the close control is spent";
