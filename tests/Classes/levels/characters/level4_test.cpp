@@ -4,6 +4,7 @@
 #include <engine/base/log.h>
 #include <engine/base/random.h>
 #include <engine/scene/layer.h>
+#include <engine/scene/scene.h>
 #include <engine/scene/sprite.h>
 #include <engine/store/file_utils.h>
 #include <gtest/gtest.h>
@@ -509,5 +510,26 @@ TEST_F(PurseTest, AnEarlyCloseHidesTheLapPurseOnlyBeforeTheTaskIsCounted) {
     tap(p->convertToWorldSpace(p->closeButton->getPosition()));
     EXPECT_TRUE(level->lapPurse->isVisible());
     runFor(0.75);
+    EXPECT_FALSE(isPurseOpen);
+}
+
+TEST_F(PurseTest, OverAnotherSceneItSortsAndClosesWithoutReachingIt) {
+    launch();
+    engine::Scene* scene = engine::Scene::create();
+    engine::Layer* other = engine::Layer::create();
+    scene->addChild(other);
+    runScene(scene);
+    isPurseOpen = true;
+    Phase_4_Clothview* p = Phase_4_Clothview::create();
+    ASSERT_NE(p, nullptr);
+    other->addChild(p, 1000, PopupTag);
+    runFor(0.6);
+    for (int i = 1; i <= 4; ++i) put(p, true, i);
+    for (int i = 1; i <= 4; ++i) put(p, false, i);
+    runFor(1.5);
+    EXPECT_TRUE(isPurseDone);
+    EXPECT_TRUE(engine::logbook::contains("Phase_4_Clothview: no purse scene under the pop-up"));
+    runFor(1.8);
+    EXPECT_EQ(findClass("Phase_4_Clothview"), nullptr);
     EXPECT_FALSE(isPurseOpen);
 }
