@@ -186,6 +186,28 @@ TEST_F(Level10Test, ThirtyNineMovesCleanAMouthAndTheSecondMouthFinishesTheTask) 
     touchUp(designPoint(400, 400));
 }
 
+TEST_F(Level10Test, FoamIsKeptPerMouthWhileTheBoyIsBrushed) {
+    // Foam that emits for good: a restart would clear what is out.
+    const std::string foam =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>maxParticles</key><real>200</real><key>duration</key><real>-1</real>"
+        "<key>particleLifespan</key><real>2.0</real><key>speed</key><real>10</real>"
+        "<key>startParticleSize</key><real>8</real></dict></plist>\n";
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeFileAtomically(writablePath() + "brushu.plist", foam));
+    engine::FileUtils::getInstance()->setSearchPaths({writablePath(), MV_FIXTURES "/level10",
+                                                      MV_FIXTURES "/characters", MV_FIXTURES "/popups",
+                                                      MV_FIXTURES "/front"});
+    Phase_10* level = openAwake();
+    ASSERT_NE(level, nullptr);
+    touchDown(designPoint(kHome[4].x, kHome[4].y));
+    brush(kBoyMouth, 30);
+    EXPECT_FALSE(Brush_Part[1]->isActive());
+    EXPECT_TRUE(Brush_Part[2]->isActive());
+    EXPECT_GT(Brush_Part[2]->getParticleCount(), 10u) << "missing her mouth must not restart his foam";
+    touchUp(brushAt(kBoyMouth));
+    EXPECT_FALSE(Brush_Part[2]->isActive());
+}
+
 TEST_F(Level10Test, TheClipperCarriesEachCobwebToTheTrayAndALetGoPutsItBack) {
     Phase_10* level = openAwake();
     ASSERT_NE(level, nullptr);
@@ -313,8 +335,15 @@ TEST_F(Level10Test, ASecondMealRestartsTheCountAndPlatesOutOfRangeLayNothing) {
 }
 
 TEST_F(Level10Test, TheEndRunsOnceAndLeavesNothingAnswering) {
+    // Row 10 is cleared at init whatever level the map left in Which_Level.
+    Which_Level = 3;
+    Treatment_Donetool[3][2] = 1;
+    for (int k = 1; k <= 6; ++k) Treatment_Donetool[10][k] = 1;
     Phase_10* level = openAwake();
     ASSERT_NE(level, nullptr);
+    EXPECT_EQ(Which_Level, 10);
+    EXPECT_EQ(Treatment_Donetool[3][2], 1);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(Treatment_Donetool[10][k], 0) << k;
     for (int k = 1; k <= 5; ++k) level->credit(k);
     level->Treatment_Bord_done();
     level->Treatment_Bord_done();
