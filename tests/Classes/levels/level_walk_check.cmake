@@ -6,7 +6,12 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/assets)
 file(GLOB front ${FIXTURES}/front/*)
 file(GLOB horse ${FIXTURES}/horse/*)
-file(COPY ${front} ${horse} DESTINATION ${WORK}/assets)
+# One file at a time, so the horse fixtures replace the front ones of the
+# same name (file(COPY) keeps the first when the two have the same time).
+foreach(file ${front} ${horse})
+  get_filename_component(name ${file} NAME)
+  file(COPY_FILE ${file} ${WORK}/assets/${name})
+endforeach()
 execute_process(COMMAND ${RUNNER} --headless --script ${SCRIPT} --assets ${WORK}/assets --writable ${WORK}/writable
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_FILE ${WORK}/run.log ERROR_FILE ${WORK}/run.log)
 if(NOT rc EQUAL 0)

@@ -18,7 +18,6 @@
 #include "kit/GameSkeleton.h"
 #include "kit/HintAnimation.h"
 #include "kit/ParticleSetup.h"
-#include "levels/characters/CarePopupStandIn.h"
 #include "levels/characters/PaintedSurface.h"
 #include "levels/characters/Phase_2.h"
 #include "levels/characters/Phase_3.h"
