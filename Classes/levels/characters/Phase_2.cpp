@@ -25,7 +25,7 @@
 using namespace engine;
 
 namespace {
-unsigned play(const char* file) { return Audio::instance().playEffect(file); }
+unsigned play(const char* file, bool loop = false) { return Audio::instance().playEffect(file, loop); }
 
 const IdlePair kContent{{"Ideal_EB", "Idle_EB"}, {"Ideal_EXP", "Idle"}};
 const IdlePair kSad{{"Ideal_SadEB", "Idle_sad_EB"}, {"Ideal_SadEXP", "Idle_sad"}};
@@ -641,7 +641,7 @@ void Phase_2::levelMoved() {
         }
         case Dryer: {
             if (blowerSound) {
-                loopId = static_cast<int>(play("blower.mp3"));
+                loopId = static_cast<int>(play("blower.mp3", true));
                 blowerSound = false;
             }
             const Point t = touchPoint;

@@ -383,7 +383,28 @@ TEST_F(CharacterLevelTest, LevelSixDriesInTenWholeStepsHalfASecondApart) {
     EXPECT_TRUE(p6->columnDone(2));
     EXPECT_FALSE(p6->hairTarget->isVisible());
     EXPECT_TRUE(p6->dragging) << "the finger is still down";
+    // One blower play, looping while the finger stays down, stopped by the lift.
+    const auto blower = audio().callsOf("playEffect", "blower.mp3");
+    ASSERT_EQ(blower.size(), 1u);
+    EXPECT_TRUE(blower[0].loop);
+    EXPECT_TRUE(audio().isEffectPlaying(blower[0].id));
     touchUp(grip);
+    EXPECT_FALSE(audio().isEffectPlaying(blower[0].id));
+}
+
+TEST_F(CharacterLevelTest, LevelSixSnoresInALoopUntilSheWakes) {
+    auto* p6 = dynamic_cast<Phase_6*>(open(Phase_6::scene));
+    ASSERT_NE(p6, nullptr);
+    const auto snoring = audio().callsOf("playEffect", "Girl_Sleeping.mp3");
+    ASSERT_EQ(snoring.size(), 1u);
+    EXPECT_TRUE(snoring[0].loop);
+    runFor(9.0);
+    EXPECT_TRUE(audio().isEffectPlaying(snoring[0].id));
+    p6->Sleep_TO_WackUp();
+    EXPECT_FALSE(audio().isEffectPlaying(snoring[0].id));
+    const auto waking = audio().callsOf("playEffect", "Girl_Sleeping_TO_Wakeup.mp3");
+    ASSERT_EQ(waking.size(), 1u);
+    EXPECT_FALSE(waking[0].loop);
 }
 
 // --- level 2's own
@@ -437,6 +458,19 @@ TEST_F(LevelTwoTest, DryingChangesLookAfterStepsFourAndSevenAndEndsAtTen) {
     level->Happy_EXP();
     EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet3"), 0);
     EXPECT_EQ(slotAlpha(level, "Z"), 0) << "the sleep letters stay hidden once she is awake";
+}
+
+TEST_F(LevelTwoTest, TheHandOverStopsABlowerLeftLoopingByACutDrag) {
+    Phase_2* level = openAwake();
+    ASSERT_NE(level, nullptr);
+    const engine::Point grip = level->hair->getPosition() - designPoint(200, 60);
+    touchDown(designPoint(75, 343));
+    touchMove(grip);
+    const auto blower = audio().callsOf("playEffect", "blower.mp3");
+    ASSERT_EQ(blower.size(), 1u);
+    EXPECT_TRUE(blower[0].loop);
+    level->story_come();
+    EXPECT_FALSE(audio().isEffectPlaying(blower[0].id));
 }
 
 TEST_F(LevelTwoTest, PlateThreeTakesFourBitesTheOthersThree) {
