@@ -22,6 +22,7 @@
 #include "levels/characters/Phase_2.h"
 #include "levels/characters/Phase_3.h"
 #include "levels/characters/Phase_6.h"
+#include "levels/characters/Phase_9.h"
 #include "painting/Pain_View.h"
 #include "popups/CharacterSlots.h"
 #include "popups/Dress_Up.h"
@@ -342,6 +343,62 @@ TEST_F(CharacterLevelTest, LevelSixRetexturesTheBagFromTheMaskedRender) {
     for (int tag = PaintedSurface::FirstTileTag; tag < p6->surface.tileTag; ++tag)
         EXPECT_EQ(level->getChildByTag(tag), nullptr) << "tiles removed after the render";
     EXPECT_EQ(Treatment_Donetool[6][5], 1);
+}
+
+// --- the care pop-ups' openers
+
+TEST_F(CharacterLevelTest, EachOpenerAddsItsCarePopupUnderTheTagAtItsDepth) {
+    struct Case {
+        const char* name;
+        std::function<engine::Scene*()> make;
+        std::function<void(CharacterLevel*)> opener;
+        const char* popup;
+        int z;
+        bool* flag;
+    };
+    // Each opener on its own level; a level of another class opens nothing.
+    auto on2 = [](void (Phase_2::*op)()) {
+        return [op](CharacterLevel* l) {
+            if (auto* p = dynamic_cast<Phase_2*>(l)) (p->*op)();
+        };
+    };
+    auto on9 = [](void (Phase_9::*op)()) {
+        return [op](CharacterLevel* l) {
+            if (auto* p = dynamic_cast<Phase_9*>(l)) (p->*op)();
+        };
+    };
+    auto girlCare = [](void (GirlCareLevel::*op)()) {
+        return [op](CharacterLevel* l) {
+            if (auto* p = dynamic_cast<GirlCareLevel*>(l)) (p->*op)();
+        };
+    };
+    const Case cases[] = {
+        {"food 2", Phase_2::scene, on2(&Phase_2::Open_Food_PopUp), "Food_PopUp", 2000, &isFoodPopUp},
+        {"laces 2", Phase_2::scene, on2(&Phase_2::Open_Cloth_PopUp), "Cloth_Fit_Popup", 2000, &isClothPopUp},
+        {"shoes 3", Phase_3::scene, girlCare(&GirlCareLevel::Open_Shoose_PopUp), "Shoose_PopUp", 2000,
+         &isShoosePopUp},
+        {"wound 3", Phase_3::scene, girlCare(&GirlCareLevel::Open_Injury_PopUp), "Injury_PopUp", 2000,
+         &isInjurtyPopUp},
+        {"shoes 6", Phase_6::scene, girlCare(&GirlCareLevel::Open_Shoose_PopUp), "Shoose_PopUp", 2000,
+         &isShoosePopUp},
+        {"wound 6", Phase_6::scene, girlCare(&GirlCareLevel::Open_Injury_PopUp), "Injury_PopUp", 2000,
+         &isInjurtyPopUp},
+        {"laces 9", Phase_9::scene, on9(&Phase_9::ClothOpen), "Cloth_Fit_Popup", 1000, &isClothPopUp},
+        {"wound 9", Phase_9::scene, on9(&Phase_9::InjuryOpen), "Injury_PopUp", 1000, &isInjurtyPopUp},
+        {"germs 9", Phase_9::scene, on9(&Phase_9::LiceOpen), "Lice_View", 1000, &isLiceOpen},
+    };
+    for (const Case& c : cases) {
+        CharacterLevel* level = open(c.make);
+        ASSERT_NE(level, nullptr) << c.name;
+        c.opener(level);
+        engine::Node* popup = level->getChildByTag(PopupTag);
+        ASSERT_NE(popup, nullptr) << c.name;
+        EXPECT_STREQ(popup->className(), c.popup) << c.name;
+        EXPECT_EQ(popup->getZOrder(), c.z) << c.name;
+        EXPECT_TRUE(*c.flag) << c.name;
+        TearDown();
+        SetUp();
+    }
 }
 
 // --- level 6's own
