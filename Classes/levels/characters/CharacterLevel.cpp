@@ -476,6 +476,7 @@ void CharacterLevel::DressupOpen() {
 void CharacterLevel::StoryCome() {
     if (exiting()) return;
     setTouchEnabled(false);
+    endingOpens();
     if (Common_Ending_Story* ending = Common_Ending_Story::create()) addChild(ending, 1000);
 }
 
