@@ -415,9 +415,11 @@ void CharacterLevel::startEnding() {
 
 void CharacterLevel::story_come() {
     if (exiting()) return;
-    // Nothing of the level answers under the dress-up.
+    // Nothing of the level answers under the dress-up, and a drag it cuts
+    // short leaves no blower looping.
     setTouchEnabled(false);
     dragging = false;
+    Audio::instance().stopEffect(static_cast<unsigned>(loopId));
     for (GameSkeleton* s : {girl(), twin()})
         if (s) {
             s->setScale(0);
