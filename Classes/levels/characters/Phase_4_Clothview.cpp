@@ -182,8 +182,8 @@ void Phase_4_Clothview::pick(bool basketKind, int i) {
 
 void Phase_4_Clothview::ccTouchesMoved(const std::vector<Touch*>& touches) {
     if (!readTouch(touches)) return;
-    bool basketKind;
-    int i;
+    bool basketKind = false;
+    int i = 0;
     if (dragCode == BasketCode + basketIndex) {
         basketKind = true;
         i = basketIndex;
@@ -237,8 +237,8 @@ void Phase_4_Clothview::wrongContainer() {
 void Phase_4_Clothview::ccTouchesEnded(const std::vector<Touch*>& touches) {
     if (!readTouch(touches)) return;
     log("ccp(POSX*%2.0f,POSY*%2.0f)", touchPoint.x / designFactorX(), touchPoint.y / designFactorY());
-    bool basketKind;
-    int i;
+    bool basketKind = false;
+    int i = 0;
     if (dragCode == BasketCode + basketIndex) {
         basketKind = true;
         i = basketIndex;
