@@ -42,10 +42,11 @@ bool ciRun() {
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(const RunOptions& options) : shots_(options.shots) {
-    // One small frame at a time is drawn faster by llvmpipe on this thread
-    // than handed to its workers, and with half the memory; a value the
-    // user set stands.
-    ::setenv("LP_NUM_THREADS", "0", 0);
+    // Two llvmpipe workers: a scene that covers the screen is fill-bound and
+    // draws in about half the time, at the same memory, and the first frame
+    // comes sooner too; more workers gain little on a shared machine. A
+    // value the user set stands.
+    ::setenv("LP_NUM_THREADS", "2", 0);
     renderer_ = engine::Renderer::createHeadless(768, 1024);
     if (!renderer_) {
         engine::log("%s", "headless: no GL context, nothing is drawn; screenshots are unavailable");

@@ -163,11 +163,13 @@ void Node::updateTransform() const {
     t.ty = pos.y - (t.b * ap.x + t.d * ap.y);
 }
 
-AffineTransform Node::nodeToWorldTransform() const {
-    if (worldEpoch_ == transformEpoch_) return worldTransform_;
-    worldTransform_ = parent_ ? nodeToParentTransform().then(parent_->nodeToWorldTransform()) : nodeToParentTransform();
+AffineTransform Node::updateWorldTransform() const {
+    // Worked out in a local: reading the stored copy straight back stalls.
+    AffineTransform world = nodeToParentTransform();
+    if (parent_) world = world.then(parent_->nodeToWorldTransform());
+    worldTransform_ = world;
     worldEpoch_ = transformEpoch_;
-    return worldTransform_;
+    return world;
 }
 
 AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
