@@ -180,6 +180,16 @@ void ActionManager::update(float dt) {
     // Actions added during the pass are first stepped in the next frame.
     const std::size_t n = m.entries.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // A frame's actions outgrow the cache: ask for the ones two ahead
+        // while this one steps.
+        if (i + 2 < n) {
+            const Impl::Entry& ahead = m.entries[i + 2];
+            const char* a = reinterpret_cast<const char*>(ahead.action);
+            __builtin_prefetch(a);
+            __builtin_prefetch(a + 64);
+            __builtin_prefetch(ahead.target);
+            __builtin_prefetch(ahead.rec);
+        }
         {
             const Impl::Entry& e = m.entries[i];
             if (e.removed || e.rec->paused) continue;
