@@ -43,9 +43,9 @@ bool ciRun() {
 
 HeadlessRunner::HeadlessRunner(const RunOptions& options) : shots_(options.shots) {
     // Two llvmpipe workers: a scene that covers the screen is fill-bound and
-    // draws in about half the time, at the same memory, and the first frame
-    // comes sooner too; more workers gain little on a shared machine. A
-    // value the user set stands.
+    // draws in about half the time (the first frame comes sooner too), for
+    // some 25 MB more; more workers gain little on a shared machine. A value
+    // the user set stands.
     ::setenv("LP_NUM_THREADS", "2", 0);
     renderer_ = engine::Renderer::createHeadless(768, 1024);
     if (!renderer_) {

@@ -163,13 +163,15 @@ void Node::updateTransform() const {
     t.ty = pos.y - (t.b * ap.x + t.d * ap.y);
 }
 
-AffineTransform Node::updateWorldTransform() const {
-    // Worked out in a local: reading the stored copy straight back stalls.
-    AffineTransform world = nodeToParentTransform();
-    if (parent_) world = world.then(parent_->nodeToWorldTransform());
-    worldTransform_ = world;
+void Node::updateWorldTransform() const {
+    const AffineTransform& local = nodeToParentTransform();
+    if (parent_) {
+        const AffineTransform above = parent_->nodeToWorldTransform();
+        worldTransform_ = local.then(above);
+    } else {
+        worldTransform_ = local;
+    }
     worldEpoch_ = transformEpoch_;
-    return world;
 }
 
 AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }

@@ -152,8 +152,8 @@ public:
     AffineTransform parentToNodeTransform() const { return nodeToParentTransform().inverse(); }
     // Through every ancestor, the root's own transform included.
     AffineTransform nodeToWorldTransform() const {
-        if (worldEpoch_ == transformEpoch_) return worldTransform_;
-        return updateWorldTransform();
+        if (worldEpoch_ != transformEpoch_) updateWorldTransform();
+        return worldTransform_;
     }
     AffineTransform worldToNodeTransform() const;
     // A point that no rect contains: what conversion through a collapsed (scale 0) node returns.
@@ -235,7 +235,7 @@ protected:
 
 private:
     void updateTransform() const;
-    AffineTransform updateWorldTransform() const;
+    void updateWorldTransform() const;
     void transformChanged() {
         transformDirty_ = true;
         ++transformEpoch_;
