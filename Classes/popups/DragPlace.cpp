@@ -16,7 +16,8 @@ using namespace engine;
 
 bool DragPlace::buildContent() {
     const float fx = designFactorX(), fy = designFactorY();
-    buildProgress(contentLayer, {drag_.progressSlidesIn ? 1388.0f : 388.0f, 823});
+    const Point progressAt{drag_.progressSlidesIn ? 1388.0f : 388.0f, 823};
+    if (!drag_.progressOverBases) buildProgress(contentLayer, progressAt);
     for (int b = 0; b < 4; ++b) {
         const DragPlaceBase& row = drag_.bases[b];
         Sprite* s = designSprite(drag_.baseImage, row.place);
@@ -41,6 +42,7 @@ bool DragPlace::buildContent() {
             itemTarget[b][i] = marker;
         }
     }
+    if (drag_.progressOverBases) buildProgress(contentLayer, progressAt);
     return true;
 }
 
@@ -73,6 +75,8 @@ void DragPlace::touchBegan(Point p) {
         if (!hits(part, baseTouch[b]) || part->getOpacity() != 255) continue;
         Tap_SND();
         holdingItem = true;
+        // Taken in flight (spilling out, or going home after a drop): the finger has it now.
+        part->stopAllActions();
         part->setPosition(baseTouch[b]);
         part->getParent()->reorderChild(part, drag_.liftZ);
         heldIndex = i + 1;

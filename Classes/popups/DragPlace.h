@@ -40,12 +40,13 @@ struct DragPlaceValues {
     float chosenScale = 1.0f;  // of the x and y factors
     engine::Point chosenAt{380, 552};
     float markerScale = 1.0f;
-    float liftOffset = 10;          // design units above the finger
-    int liftZ = 2;                  // a held item's z within its base
-    bool progressSlidesIn = false;  // the bar waits off screen at x 1388 until the spill
-    bool putSoundOnDrop = false;    // "put sound.mp3" when a held item goes back
-    bool placedGrows = false;       // a placed item: z its number, scale 1.1, a 20-unit jump
-    int* choice = nullptr;          // the global that keeps the chosen base
+    float liftOffset = 10;           // design units above the finger
+    int liftZ = 2;                   // a held item's z within its base
+    bool progressSlidesIn = false;   // the bar waits off screen at x 1388 until the spill
+    bool progressOverBases = false;  // the progress display is added after the bases, over them
+    bool putSoundOnDrop = false;     // "put sound.mp3" when a held item goes back
+    bool placedGrows = false;        // a placed item: z its number, scale 1.1, a 20-unit jump
+    int* choice = nullptr;           // the global that keeps the chosen base
     std::array<DragPlaceBase, 4> bases;
 };
 

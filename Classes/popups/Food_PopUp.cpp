@@ -18,6 +18,7 @@ DragPlaceValues foodValues() {
     v.liftZ = 5;
     v.putSoundOnDrop = true;
     v.placedGrows = true;
+    v.progressOverBases = true;
     v.choice = &Selected_Plate;
     struct Row {
         engine::Point place, shadowAt;

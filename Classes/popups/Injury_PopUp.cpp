@@ -26,8 +26,8 @@ bool Injury_PopUp::buildContent() {
     cottonDirt->setPosition(44, 41);
     cottonDirt->setOpacity(0);
     cottonPad->addChild(cottonDirt);
-    // The close control above the pad's resting place.
-    if (closeButton) contentLayer->reorderChild(closeButton, 11);
+    // The close control comes last of the content; the pad (z 10) passes over it.
+    if (closeButton) contentLayer->reorderChild(closeButton, 0);
     return true;
 }
 

@@ -68,8 +68,6 @@ bool Lice_View::buildContent() {
         germ[k - 1] = g;
     }
     buildProgress(contentLayer, {388, 823});
-    // The close control above the germs.
-    if (closeButton) contentLayer->reorderChild(closeButton, 1);
     return true;
 }
 

@@ -245,7 +245,8 @@ bool Mack_Up::buildContent() {
             item->setTag(100 * c + n);
             const Point at = thumbPlace(c, n);
             item->setPosition(designPoint(at.x, at.y));
-            item->setScale(c == 1 || c == 5 ? 0 : cat.thumbScale * u);
+            // Lips and stickers wait at 0; eye lower at its 0.7, the others at the full factor.
+            item->setScale(c == 1 || c == 5 ? 0 : (c == 4 ? cat.thumbScale : 1.0f) * u);
             thumbnail[c][n] = item;
             items.push_back(item);
         }

@@ -307,7 +307,12 @@ void PopupFrame::ccTouchesEnded(const std::vector<Touch*>& touches) {
 
 void PopupFrame::ccTouchesCancelled(const std::vector<Touch*>& touches) { ccTouchesEnded(touches); }
 
-bool PopupFrame::hits(const Node* node, Point p) { return node && node->boundingBox().containsPoint(p); }
+bool PopupFrame::hits(const Node* node, Point p) {
+    if (!node) return false;
+    // A node shrunk to scale 0 has an empty box: nothing lies in it, not even its own centre.
+    const Rect box = node->boundingBox();
+    return box.size.width > 0 && box.size.height > 0 && box.containsPoint(p);
+}
 
 void PopupFrame::buildProgress(Node* parent, Point at, float scaleX, float scaleY) {
     const float sx = designFactorX() * scaleX, sy = designFactorY() * scaleY;

@@ -200,7 +200,8 @@ public:
     engine::WeakPtr<engine::ProgressTimer> progressBar;
     engine::WeakPtr<engine::Sprite> progressCover;
 
-    // True when `node` is there and its box (in its parent's space) holds p.
+    // True when `node` is there and its box (in its parent's space) holds p;
+    // an empty box (a node at scale 0) holds nothing.
     static bool hits(const engine::Node* node, engine::Point p);
 
 protected:

@@ -1,17 +1,14 @@
-#include "kit/DesignSprite.h"
 #include "shell/Common_Ending_Story.h"
 
 #include <engine/actions/actions.h>
-#include <engine/audio/audio_engine.h>
 #include <engine/base/log.h>
 #include <engine/director/director.h>
 #include <engine/scene/sprite.h>
 
-#include "kit/GoogleAnalytics.h"
+#include "kit/DesignSprite.h"
 #include "kit/RoundFadeTransition.h"
 #include "kit/SceneLeave.h"
 #include "kit/SoundAction.h"
-#include "kit/demoClass.h"
 #include "shell/Globals.h"
 #include "shell/Level_Screen.h"
 
@@ -98,12 +95,7 @@ const Content Pages[10] = {
 
 bool Common_Ending_Story::init() {
     if (!Layer::init()) return false;
-    GoogleAnalytics::sendScreen("morrowvale_Common_Ending_Story");
-    demoClass::VEYPromotion_ShowHomeScreenPopup(false);
-    setKeypadEnabled(false);
-    scheduleOnce(
-        "keyPadTouch", [this](float) { keyPadTouch(); }, 3.0f);
-    setTouchEnabled(false);
+    openPage("morrowvale_Common_Ending_Story");
 
     // Never seen: it only carries the voice sequence.
     background = designSprite("Story_Background_Ipad_Level_1.png");
@@ -121,34 +113,12 @@ bool Common_Ending_Story::init() {
         return true;
     }
     const Content& content = Pages[Which_Level - 1];
-    setCharacters(content);
-    const Layout layout{{480, 640}, 0.6f, true, 0.5f};
-    buildSpeakers(layout);
-    buildLabels(layout);
-    fillTexts(content);
-    startVoiceSequence(content, CallFunc::create([this] {
-        if (SceneLeave::start(this)) View_Redirect();
-    }));
-    buildSkipButton();
-    runEntrySounds();
+    buildPage(content, {{480, 640}, 0.6f, true, 0.5f});
     runAction(
         Sequence::create(DelayTime::create(0.5f), SoundAction::create("Tool entry.mp3", 0.2f), nullptr));
-
-    scheduleOnce(
-        "Label_Effects", [this](float) { Label_Effects(); }, 1.0f);
-    scheduleOnce(
-        "Set_touch", [this](float) { Set_touch(); }, 0.3f);
     return true;
 }
 
 void Common_Ending_Story::View_Redirect() {
     SceneLeave::replace(this, [] { return RoundFadeTransition::create(1.0f, Level_Screen::scene()); });
-}
-
-void Common_Ending_Story::ccTouchesBegan(const std::vector<Touch*>& touches) {
-    if (!touchHitsSkip(touches)) return;
-    if (!SceneLeave::start(this)) return;
-    Audio::instance().playEffect("tap button_phase1.mp3");
-    Audio::instance().stopAllEffects();
-    View_Redirect();
 }

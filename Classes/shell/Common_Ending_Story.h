@@ -13,9 +13,8 @@ class Common_Ending_Story : public GameLayer<Common_Ending_Story, StoryPage> {
 public:
     bool init() override;
 
-    void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void keyBackClicked() override {}
 
     // To the level map with a 1.0 s round fade. No sound.
-    void View_Redirect();
+    void View_Redirect() override;
 };

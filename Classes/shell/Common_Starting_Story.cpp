@@ -1,4 +1,3 @@
-#include "kit/DesignSprite.h"
 #include "shell/Common_Starting_Story.h"
 
 #include <engine/actions/actions.h>
@@ -9,10 +8,9 @@
 
 #include <string>
 
-#include "kit/GoogleAnalytics.h"
+#include "kit/DesignSprite.h"
 #include "kit/RoundFadeTransition.h"
 #include "kit/SceneLeave.h"
-#include "kit/demoClass.h"
 #include "levels/characters/Phase_10.h"
 #include "levels/characters/Phase_2.h"
 #include "levels/characters/Phase_3.h"
@@ -153,31 +151,13 @@ bool Common_Starting_Story::init() {
     }
     const Content& content = Pages[Which_Level - 1];
 
-    GoogleAnalytics::sendScreen("morrowvale_Common_Starting_Story");
-    demoClass::VEYPromotion_ShowHomeScreenPopup(false);
-    setKeypadEnabled(false);
-    scheduleOnce(
-        "keyPadTouch", [this](float) { keyPadTouch(); }, 3.0f);
-    setTouchEnabled(false);
+    openPage("morrowvale_Common_Starting_Story");
 
-    background = designSprite("Story_Background_Ipad_Level_" + std::to_string(Which_Level) + ".png", {384, 512});
+    background =
+        designSprite("Story_Background_Ipad_Level_" + std::to_string(Which_Level) + ".png", {384, 512});
     addChild(background);
 
-    setCharacters(content);
-    const Layout layout{{360, 640}, 0.0f, false, 1.0f};
-    buildSpeakers(layout);
-    buildLabels(layout);
-    fillTexts(content);
-    startVoiceSequence(content, CallFunc::create([this] {
-        if (SceneLeave::start(this)) View_Redirect();
-    }));
-    buildSkipButton();
-    runEntrySounds();
-
-    scheduleOnce(
-        "Label_Effects", [this](float) { Label_Effects(); }, 1.0f);
-    scheduleOnce(
-        "Set_touch", [this](float) { Set_touch(); }, 0.3f);
+    buildPage(content, {{360, 640}, 0.0f, false, 1.0f});
     return true;
 }
 
@@ -196,14 +176,6 @@ void Common_Starting_Story::onEnterTransitionDidFinish() {
 void Common_Starting_Story::View_Redirect() {
     Audio::instance().playEffect("P5_tap button.mp3");
     SceneLeave::replace(this, [] { return levelScene(Which_Level); });
-}
-
-void Common_Starting_Story::ccTouchesBegan(const std::vector<Touch*>& touches) {
-    if (!touchHitsSkip(touches)) return;
-    if (!SceneLeave::start(this)) return;
-    Audio::instance().playEffect("tap button_phase1.mp3");
-    Audio::instance().stopAllEffects();
-    View_Redirect();
 }
 
 void Common_Starting_Story::keyBackClicked() {

@@ -19,13 +19,12 @@ class Common_Starting_Story : public GameLayer<Common_Starting_Story, StoryPage>
 public:
     bool init() override;
 
-    void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void keyBackClicked() override;
 
     // Plays "P5_tap button.mp3" and replaces the running scene by the scene
     // of Which_Level (levelScene); for a level outside 1 to 12 only the
     // sound plays.
-    void View_Redirect();
+    void View_Redirect() override;
     void onEnterTransitionDidFinish() override;
 
 private:

@@ -1,16 +1,19 @@
 #include "shell/StoryPage.h"
 
 #include <engine/actions/actions.h>
+#include <engine/audio/audio_engine.h>
 #include <engine/base/log.h>
 #include <engine/input/touch.h>
 #include <engine/scene/label.h>
 #include <engine/scene/sprite.h>
 
 #include "kit/EntryEffects.h"
-#include "kit/SceneLeave.h"
 #include "kit/GameSkeleton.h"
+#include "kit/GoogleAnalytics.h"
+#include "kit/SceneLeave.h"
 #include "kit/SoundAction.h"
 #include "kit/WrapText.h"
+#include "kit/demoClass.h"
 #include "shell/Globals.h"
 #include "shell/ShadowedSkeleton.h"
 
@@ -39,6 +42,29 @@ Sprite* bubble(const char* file, Point at, Point anchor) {
 }
 
 }  // namespace
+
+void StoryPage::openPage(const char* screen) {
+    GoogleAnalytics::sendScreen(screen);
+    demoClass::VEYPromotion_ShowHomeScreenPopup(false);
+    setKeypadEnabled(false);
+    scheduleOnce(
+        "keyPadTouch", [this](float) { keyPadTouch(); }, 3.0f);
+    setTouchEnabled(false);
+}
+
+void StoryPage::buildPage(const Content& content, const Layout& layout) {
+    setCharacters(content);
+    buildSpeakers(layout);
+    buildLabels(layout);
+    fillTexts(content);
+    startVoiceSequence(content);
+    buildSkipButton();
+    runEntrySounds();
+    scheduleOnce(
+        "Label_Effects", [this](float) { Label_Effects(); }, 1.0f);
+    scheduleOnce(
+        "Set_touch", [this](float) { Set_touch(); }, 0.3f);
+}
 
 void StoryPage::setCharacters(const Content& content) {
     firstCharacter = content.firstCharacter;
@@ -112,13 +138,15 @@ void StoryPage::fillTexts(const Content& content) {
     for (int i = 4; i < 8; ++i) secondBubbleLines[i]->setString(storyLines[i]);
 }
 
-void StoryPage::startVoiceSequence(const Content& content, FiniteTimeAction* then) {
+void StoryPage::startVoiceSequence(const Content& content) {
     std::vector<FiniteTimeAction*> steps;
     for (const Voice& voice : content.voice) {
         if (voice.wait > 0) steps.push_back(DelayTime::create(voice.wait));
         if (voice.file && *voice.file) steps.push_back(SoundAction::create(voice.file, voice.length));
     }
-    steps.push_back(then);
+    steps.push_back(CallFunc::create([this] {
+        if (SceneLeave::start(this)) View_Redirect();
+    }));
     background->runAction(Sequence::create(steps));
 }
 
@@ -175,6 +203,14 @@ bool StoryPage::touchHitsSkip(const std::vector<Touch*>& touches) {
     if (touches.empty()) return false;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
     return skipButton && skipButton->boundingBox().containsPoint(touchPoint);
+}
+
+void StoryPage::ccTouchesBegan(const std::vector<Touch*>& touches) {
+    if (!touchHitsSkip(touches)) return;
+    if (!SceneLeave::start(this)) return;
+    Audio::instance().playEffect("tap button_phase1.mp3");
+    Audio::instance().stopAllEffects();
+    View_Redirect();
 }
 
 void StoryPage::ccTouchesMoved(const std::vector<Touch*>& touches) {

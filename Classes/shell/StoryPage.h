@@ -54,6 +54,9 @@ public:
         LabelTiming timing;
     };
 
+    // A tap on the skip button leaves at once: the tap sound, every effect
+    // stopped, then View_Redirect.
+    void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;
     void ccTouchesEnded(const std::vector<engine::Touch*>& touches) override;
 
@@ -62,6 +65,9 @@ public:
     void Label_FadeOut_1();
     void Set_touch();
     void keyPadTouch();
+
+    // Where the page goes when its voice ends or the skip button is tapped.
+    virtual void View_Redirect() = 0;
 
     bool isTwoSpeaker() const { return !secondCharacter.empty(); }
 
@@ -88,17 +94,23 @@ protected:
         float secondBubbleGrow = 1.0f;
     };
 
-    // Steps of init shared by both pages, in their order.
+    // The first steps of init: the screen's analytics, no promotion, keys
+    // and touch off (the back key comes back after 3.0 s).
+    void openPage(const char* screen);
+    // The rest of init once `background` is in place: narrators, bubbles,
+    // texts, the voice sequence (ending in View_Redirect), the skip button,
+    // the entry sounds, and the line effects (1.0 s) and touch (0.3 s).
+    void buildPage(const Content& content, const Layout& layout);
+
+private:
     void setCharacters(const Content& content);
     void buildSpeakers(const Layout& layout);
     void buildLabels(const Layout& layout);
     void fillTexts(const Content& content);
-    // The voice sequence on `background`, ending in `then`.
-    void startVoiceSequence(const Content& content, engine::FiniteTimeAction* then);
+    void startVoiceSequence(const Content& content);
     void buildSkipButton();
     // "Tool entry.mp3" at 0.5 s and 2.2 s.
     void runEntrySounds();
-
     // Updates touchPoint from the first touch; true if it lies on the skip button.
     bool touchHitsSkip(const std::vector<engine::Touch*>& touches);
 

@@ -3,11 +3,13 @@
 // rules of each activity that a child can break.
 
 #include <engine/scene/menu_item.h>
+#include <engine/scene/particle_system.h>
 #include <engine/scene/progress_timer.h>
 
 #include <functional>
 
 #include "care_fixture.h"
+#include "kit/ParticleSetup.h"
 
 namespace {
 
@@ -273,6 +275,15 @@ TEST_F(MakeupTest, DoneHandsOverAtThePressAndNothingChangesAfter) {
     EXPECT_FALSE(isMakeupOpen);
 }
 
+TEST_F(MakeupTest, ShrunkCategoryButtonsTakeNoTap) {
+    Mack_Up* m = open();
+    m->NextAction(nullptr);
+    runFor(0.6);
+    // Buttons 2 and 5 share a place; page 2 shows 5, and 2 is at scale 0.
+    tap(onScreen(m->mainButton[5].get()));
+    EXPECT_EQ(m->selectedCategory, 5);
+}
+
 TEST_F(MakeupTest, EyesFollowTheFingerButNotOverThePanel) {
     Mack_Up* m = open();
     const engine::Point home = m->leftEyeball->getPosition();
@@ -346,6 +357,12 @@ TEST_F(CarePopupTest, GermsSquashTheLowestLiveOneAndCheckOnce) {
     tap(onScreen(p->germ[1].get()));
     EXPECT_TRUE(p->germSquashed[1]);
     EXPECT_FALSE(p->germSquashed[3]);
+    // Shrunk to nothing in its loop: not even its centre is hit.
+    p->germ[2]->stopAllActions();
+    p->germ[2]->setScale(0);
+    tap(onScreen(p->germ[2].get()));
+    EXPECT_FALSE(p->germSquashed[2]);
+    p->germ[2]->setScale(designFactorX(), designFactorY());
     squashAll(*this, p);
     EXPECT_EQ(p->squashCount, 5);
     EXPECT_EQ(p->closeButton->getOpacity(), 254) << "five down: the close control is spent";
@@ -354,6 +371,39 @@ TEST_F(CarePopupTest, GermsSquashTheLowestLiveOneAndCheckOnce) {
     runFor(1.1);
     EXPECT_EQ(logged("Phase_9::Done_Lice"), 1u);
     EXPECT_EQ(played("PopUp Window Exit.mp3"), 1u);
+}
+
+TEST_F(CarePopupTest, GermsCreditLevelOneOnceAndItsSparkleOutlivesThePopup) {
+    for (int credited : {0, 1}) {
+        SCOPED_TRACE(credited);
+        auto* p = add<Phase1, Lice_View>(1, 100, &isLiceOpen);
+        engine::WeakPtr<Lice_View> alive(p);
+        auto* scene = dynamic_cast<Phase1*>(p->getParent());
+        ASSERT_NE(scene, nullptr);
+        P1_Back_Touch_Manage = true;
+        Treatment_Donetool[1][4] = credited;
+        runFor(1.1);
+        squashAll(*this, p);
+        for (int i = 0; i < 200 && !p->leaving(); ++i) step();
+        ASSERT_TRUE(p->leaving());
+        EXPECT_EQ(Treatment_Donetool[1][4], 1);
+        EXPECT_FALSE(P1_Back_Touch_Manage);
+        EXPECT_FALSE(scene->germ(1)->isVisible());
+        const auto sparkles = [&] {
+            int n = 0;
+            for (const engine::Node* c : scene->particles()->getChildren())
+                if (auto* ps = dynamic_cast<const engine::ParticleSystem*>(c)) n += ps->getFileName() != "";
+            return n;
+        };
+        const int before = sparkles();
+        runFor(1.05);
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(sparkles() - before, credited ? 0 : 1) << "the sparkle at 1.0 s, from the scene";
+        EXPECT_EQ(scene->boardButton()->getRotation(), 0);
+        runFor(1.0);
+        EXPECT_EQ(scene->boardButton()->getRotation() != 0, !credited) << "the board spins from 1.8 s";
+        runFor(2.0);
+    }
 }
 
 // --- laces
@@ -414,9 +464,18 @@ TEST_F(CarePopupTest, DragAndPlaceEndsAndRefusesAgain) {
         engine::Sprite* first = p->item[c.base - 1][0].get();
         const engine::Point start = first->getPosition();
         drag(onScreen(first), onScreen(first) + engine::Point(5, 5), 0.1);
+        // Taken again on its way home, it stays under the finger.
+        runFor(0.05);
+        const engine::Point caught = onScreen(first);
+        touchDown(caught);
+        runFor(0.3);
+        EXPECT_TRUE(p->holdingItem);
+        EXPECT_NEAR(onScreen(first).x, caught.x, 1);
+        EXPECT_NEAR(onScreen(first).y, caught.y, 1);
+        touchUp(caught);
         runFor(0.3);
         EXPECT_EQ(first->getPosition(), start);
-        EXPECT_EQ(played("put sound.mp3"), c.putSounds);
+        EXPECT_EQ(played("put sound.mp3"), 2 * c.putSounds);
         // Two placements 0.1 s apart, then a placed item is not picked again.
         placeOne(*this, p, c.base, 0);
         runFor(0.1);
@@ -454,6 +513,23 @@ TEST_F(CarePopupTest, WoundTakesTwentyTwoStepsWhateverTheSpeed) {
     // Saturation: more steps never wrap the wound round.
     p->Mark_Opacity();
     EXPECT_EQ(p->wound->getOpacity(), 2) << "the exit has begun: no more steps";
+}
+
+TEST_F(CarePopupTest, RubSoundFollowsTheFingerOverTheWound) {
+    auto* p = add<Phase_3, Injury_PopUp>(3, 2000, &isInjurtyPopUp);
+    runFor(1.2);
+    const engine::Point wound = onScreen(p->wound.get());
+    touchDown(onScreen(p->cottonPad.get()));
+    // The pad over the rub area with the finger below the wound: steps, no sound.
+    for (int i = 0; i < 40; ++i) touchMove(wound + engine::Point(i % 2, -70));
+    EXPECT_GT(p->rubCount, 0);
+    EXPECT_EQ(played("cotton rub.mp3"), 0u);
+    // The finger over the wound for a second: the sound at most every 0.55 s.
+    for (int i = 0; i < 60; ++i) touchMove(wound + engine::Point(i % 2, 0));
+    EXPECT_EQ(played("cotton rub.mp3"), 2u);
+    EXPECT_TRUE(audio().isEffectPlaying(p->rubSoundId));
+    touchUp(wound);
+    EXPECT_FALSE(audio().isEffectPlaying(p->rubSoundId)) << "lifting the finger silences it";
 }
 
 // --- a cancelled touch ends like a lifted one
