@@ -42,11 +42,11 @@ bool ciRun() {
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(const RunOptions& options) : shots_(options.shots) {
-    // Two llvmpipe workers: a scene that covers the screen is fill-bound and
-    // draws in about half the time (the first frame comes sooner too), for
-    // some 25 MB more; more workers gain little on a shared machine. A value
-    // the user set stands.
-    ::setenv("LP_NUM_THREADS", "2", 0);
+    // llvmpipe draws on this thread. Its workers would halve a frame that
+    // covers the screen on a quiet machine, but on a busy one every frame
+    // then waits for them to be scheduled (many more frames over 16 ms), and
+    // they cost some 25 MB. A value the user set stands.
+    ::setenv("LP_NUM_THREADS", "0", 0);
     renderer_ = engine::Renderer::createHeadless(768, 1024);
     if (!renderer_) {
         engine::log("%s", "headless: no GL context, nothing is drawn; screenshots are unavailable");
