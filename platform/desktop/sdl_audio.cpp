@@ -113,9 +113,10 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& file) {
     return chunk;
 }
 
-int SdlAudio::playOnFreeChannel(Mix_Chunk* chunk) {
+int SdlAudio::playOnFreeChannel(Mix_Chunk* chunk, bool loop) {
     for (;;) {
-        int ch = Mix_PlayChannel(-1, chunk, 0);
+        // -1 loops: the chunk plays until its channel is halted.
+        int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (ch >= 0) return ch;
         int now = static_cast<int>(channelIds_.size());
         if (now >= kMostChannels) return -1;
@@ -126,11 +127,11 @@ int SdlAudio::playOnFreeChannel(Mix_Chunk* chunk) {
     }
 }
 
-unsigned SdlAudio::playEffect(const std::string& file) {
+unsigned SdlAudio::playEffect(const std::string& file, bool loop) {
     unsigned id = engine::Audio::nextEffectId();
     Mix_Chunk* chunk = chunkFor(file);
     if (!chunk) return id;
-    int ch = playOnFreeChannel(chunk);
+    int ch = playOnFreeChannel(chunk, loop);
     // Past the budget, drop what is no longer sounding (oldest first).
     if (cachedBytes_ > cacheBudget_) trimCache(chunk);
     if (ch < 0) {

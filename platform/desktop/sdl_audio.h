@@ -30,7 +30,7 @@ public:
     static std::unique_ptr<SdlAudio> open();
     ~SdlAudio() override;
 
-    unsigned playEffect(const std::string& file) override;
+    unsigned playEffect(const std::string& file, bool loop = false) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
@@ -62,7 +62,7 @@ private:
     Mix_Chunk* chunkFor(const std::string& file);
     void trimCache(const Mix_Chunk* keep);
     bool chunkInUse(const Mix_Chunk* chunk) const;
-    int playOnFreeChannel(Mix_Chunk* chunk);
+    int playOnFreeChannel(Mix_Chunk* chunk, bool loop);
     void freeMusic();
 
     bool ownsAudioSubsystem_ = false;

@@ -157,8 +157,12 @@ json stateDump() {
 
     json sounds = json::array();
     if (auto* rec = engine::Audio::recorder())
-        for (const auto& c : rec->calls())
-            sounds.push_back({{"t", c.t}, {"op", c.op}, {"file", c.file}, {"id", c.id}});
+        for (const auto& c : rec->calls()) {
+            json call = {{"t", c.t}, {"op", c.op}, {"file", c.file}, {"id", c.id}};
+            // Only a looping effect says so: it plays on until its id is stopped.
+            if (c.loop && c.op == "playEffect") call["loop"] = true;
+            sounds.push_back(std::move(call));
+        }
     d["sounds"] = std::move(sounds);
 
     d["log"] = engine::logbook::lines();

@@ -415,9 +415,11 @@ void CharacterLevel::startEnding() {
 
 void CharacterLevel::story_come() {
     if (exiting()) return;
-    // Nothing of the level answers under the dress-up.
+    // Nothing of the level answers under the dress-up, and a drag it cuts
+    // short leaves no blower looping.
     setTouchEnabled(false);
     dragging = false;
+    Audio::instance().stopEffect(static_cast<unsigned>(loopId));
     for (GameSkeleton* s : {girl(), twin()})
         if (s) {
             s->setScale(0);
@@ -474,6 +476,7 @@ void CharacterLevel::DressupOpen() {
 void CharacterLevel::StoryCome() {
     if (exiting()) return;
     setTouchEnabled(false);
+    endingOpens();
     if (Common_Ending_Story* ending = Common_Ending_Story::create()) addChild(ending, 1000);
 }
 

@@ -227,6 +227,8 @@ protected:
     virtual bool readyToEnd() const { return true; }
     virtual void toolsOutB() {}
     virtual void dressUpOpened() {}
+    // Group B, StoryCome: before the ending page is added.
+    virtual void endingOpens() {}
     // "<class>::<operation>": the trace of a pop-up's result reaching the level.
     void logResult(const char* operation) const;
 

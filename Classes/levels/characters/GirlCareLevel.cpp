@@ -12,8 +12,9 @@
 #include "kit/ParticleSetup.h"
 #include "kit/SettingPanel.h"
 #include "kit/SkeletonSprite.h"
-#include "levels/characters/CarePopupStandIn.h"
 #include "popups/CharacterSlots.h"
+#include "popups/Injury_PopUp.h"
+#include "popups/Shoose_PopUp.h"
 #include "shell/Globals.h"
 
 using namespace engine;
@@ -247,7 +248,7 @@ void GirlCareLevel::Open_Shoose_PopUp() {
         icon->setPosition(design(home(care_.shoes)));
     }
     isShoosePopUp = true;
-    if (CarePopupStandIn* popup = CarePopupStandIn::create(PopupKind::Shoes)) addChild(popup, 2000, PopupTag);
+    if (Shoose_PopUp* popup = Shoose_PopUp::create()) addChild(popup, 2000, PopupTag);
 }
 
 void GirlCareLevel::shoeChange() {
@@ -270,7 +271,7 @@ void GirlCareLevel::Open_Injury_PopUp() {
         c->setPosition(parked());
     }
     isInjurtyPopUp = true;
-    if (CarePopupStandIn* popup = CarePopupStandIn::create(PopupKind::Wound)) addChild(popup, 2000, PopupTag);
+    if (Injury_PopUp* popup = Injury_PopUp::create()) addChild(popup, 2000, PopupTag);
 }
 
 void GirlCareLevel::injuryRemove() {

@@ -17,14 +17,15 @@
 #include "kit/SkeletonSprite.h"
 #include "kit/SoundAction.h"
 #include "kit/ZorderChangeAction.h"
-#include "levels/characters/CarePopupStandIn.h"
 #include "painting/Pain_View.h"
+#include "popups/Cloth_Fit_Popup.h"
+#include "popups/Food_PopUp.h"
 #include "shell/Globals.h"
 
 using namespace engine;
 
 namespace {
-unsigned play(const char* file) { return Audio::instance().playEffect(file); }
+unsigned play(const char* file, bool loop = false) { return Audio::instance().playEffect(file, loop); }
 
 const IdlePair kContent{{"Ideal_EB", "Idle_EB"}, {"Ideal_EXP", "Idle"}};
 const IdlePair kSad{{"Ideal_SadEB", "Idle_sad_EB"}, {"Ideal_SadEXP", "Idle_sad"}};
@@ -640,7 +641,7 @@ void Phase_2::levelMoved() {
         }
         case Dryer: {
             if (blowerSound) {
-                loopId = static_cast<int>(play("blower.mp3"));
+                loopId = static_cast<int>(play("blower.mp3", true));
                 blowerSound = false;
             }
             const Point t = touchPoint;
@@ -949,7 +950,7 @@ void Phase_2::Open_Food_PopUp() {
             FadeTo::create(0.1f, 0), nullptr));
     if (Sprite* icon = toolIcon(Plate))
         icon->runAction(Sequence::create(DelayTime::create(0.1f), FadeTo::create(0.1f, 255), nullptr));
-    if (CarePopupStandIn* popup = CarePopupStandIn::create(PopupKind::Food)) addChild(popup, 2000, PopupTag);
+    if (Food_PopUp* popup = Food_PopUp::create()) addChild(popup, 2000, PopupTag);
 }
 
 void Phase_2::Food_Change() {
@@ -987,7 +988,7 @@ void Phase_2::Empty_Plate() {
 
 void Phase_2::Open_Cloth_PopUp() {
     if (exiting()) return;
-    if (CarePopupStandIn* popup = CarePopupStandIn::create(PopupKind::Laces)) addChild(popup, 2000, PopupTag);
+    if (Cloth_Fit_Popup* popup = Cloth_Fit_Popup::create()) addChild(popup, 2000, PopupTag);
 }
 
 void Phase_2::Change_Cloth() {

@@ -21,7 +21,7 @@
 using namespace engine;
 
 namespace {
-unsigned play(const char* file) { return Audio::instance().playEffect(file); }
+unsigned play(const char* file, bool loop = false) { return Audio::instance().playEffect(file, loop); }
 
 const IdlePair kSad{{"Ideal_SadEB", "Idle_sad2"}, {"Ideal_SadEXP", "Idle_sad"}};
 
@@ -104,7 +104,7 @@ bool Phase_6::init() {
                                       Spawn::create(MoveTo::create(0.16f, designPoint(435, 12)),
                                                     SoundAction::create("Tool entry.mp3", 0.16f), nullptr),
                                       nullptr));
-    sleepId = static_cast<int>(play("Girl_Sleeping.mp3"));
+    sleepId = static_cast<int>(play("Girl_Sleeping.mp3", true));
     if (SkeletonSprite* b = SkeletonSprite::create("p6_Bag.png", girl())) {
         b->CanUpdateScaling(false);
         b->CanUpdateRotation(false);
@@ -318,7 +318,7 @@ void Phase_6::levelMoved() {
         if (Sprite* n = nozzle.get()) n->setPosition(touchPoint + designPoint(200, 60));
         if (ParticleSystem* a = air.get()) a->setPosition(touchPoint + designPoint(180, 50));
         if (blowerSound) {
-            loopId = static_cast<int>(play("blower.mp3"));
+            loopId = static_cast<int>(play("blower.mp3", true));
             blowerSound = false;
         }
         if (!meets(nozzle.get(), hairTarget.get()) || !hairTarget->isVisible()) return;

@@ -16,15 +16,20 @@
 #include "kit/SettingPanel.h"
 #include "kit/SkeletonSprite.h"
 #include "kit/SoundAction.h"
-#include "levels/characters/CarePopupStandIn.h"
 #include "popups/CharacterSlots.h"
+#include "popups/Cloth_Fit_Popup.h"
 #include "popups/Dress_Up.h"
+#include "popups/Injury_PopUp.h"
+#include "popups/Lice_View.h"
 #include "shell/Globals.h"
 #include "shell/ShadowedSkeleton.h"
 
 using namespace engine;
 
 engine::WeakPtr<Dress_Up> dressup9;
+engine::WeakPtr<Cloth_Fit_Popup> ClothFitPop9;
+engine::WeakPtr<Injury_PopUp> InjuryPop9;
+engine::WeakPtr<Lice_View> LicePop9;
 
 namespace {
 void play(const char* file) { Audio::instance().playEffect(file); }
@@ -609,21 +614,30 @@ void Phase_9::ClothOpen() {
     if (exiting()) return;
     clearTool(Suspenders);
     isClothPopUp = true;
-    if (CarePopupStandIn* p = CarePopupStandIn::create(PopupKind::Laces)) addChild(p, 1000, PopupTag);
+    if (Cloth_Fit_Popup* p = Cloth_Fit_Popup::create()) {
+        ClothFitPop9 = p;
+        addChild(p, 1000, PopupTag);
+    }
 }
 
 void Phase_9::InjuryOpen() {
     if (exiting()) return;
     clearTool(Cotton);
     isInjurtyPopUp = true;
-    if (CarePopupStandIn* p = CarePopupStandIn::create(PopupKind::Wound)) addChild(p, 1000, PopupTag);
+    if (Injury_PopUp* p = Injury_PopUp::create()) {
+        InjuryPop9 = p;
+        addChild(p, 1000, PopupTag);
+    }
 }
 
 void Phase_9::LiceOpen() {
     if (exiting()) return;
     clearTool(Comb);
     isLiceOpen = true;
-    if (CarePopupStandIn* p = CarePopupStandIn::create(PopupKind::Germs)) addChild(p, 1000, PopupTag);
+    if (Lice_View* p = Lice_View::create()) {
+        LicePop9 = p;
+        addChild(p, 1000, PopupTag);
+    }
 }
 
 void Phase_9::reported(Sprite* box, float burstDelay, int column, bool complete) {

@@ -18,7 +18,10 @@
 #include "kit/GameLayer.h"
 #include "levels/characters/CharacterLevel.h"
 
+class Cloth_Fit_Popup;
 class Dress_Up;
+class Injury_PopUp;
+class Lice_View;
 class GameSkeleton;
 class SkeletonSprite;
 
@@ -28,8 +31,11 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
-// The dress-up this level opened; null once it has gone.
+// The dress-up and the care pop-ups this level opened; null once gone.
 extern engine::WeakPtr<Dress_Up> dressup9;
+extern engine::WeakPtr<Cloth_Fit_Popup> ClothFitPop9;
+extern engine::WeakPtr<Injury_PopUp> InjuryPop9;
+extern engine::WeakPtr<Lice_View> LicePop9;
 
 class Phase_9 : public GameLayer<Phase_9, CharacterLevel> {
 public:

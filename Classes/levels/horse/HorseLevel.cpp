@@ -294,7 +294,7 @@ void HorseLevel::showerBegan() {
     if (ParticleSystem* spray = spray_.get()) spray->resetSystem();
     play("tap button_phase1.mp3");
     Audio::instance().stopEffect(showerSound_);
-    showerSound_ = Audio::instance().playEffect("shower_phase1.mp3");
+    showerSound_ = Audio::instance().playEffect("shower_phase1.mp3", true);
     for (auto& a : mudArrows_)
         if (Sprite* arrow = a.get()) arrow->setOpacity(255);
     takeTool(1, true, true);

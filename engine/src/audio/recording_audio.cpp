@@ -6,10 +6,10 @@ void RecordingAudio::record(const char* op, const std::string& file, unsigned id
     calls_.push_back(Call{Audio::now(), op, file, id, volume, loop});
 }
 
-unsigned RecordingAudio::playEffect(const std::string& file) {
+unsigned RecordingAudio::playEffect(const std::string& file, bool loop) {
     unsigned id = Audio::nextEffectId();
     playing_.insert(id);
-    record("playEffect", file, id, effectsVolume_);
+    record("playEffect", file, id, effectsVolume_, loop);
     return id;
 }
 

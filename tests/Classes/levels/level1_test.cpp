@@ -191,6 +191,7 @@ TEST_P(ShowerTest, WashesThePatchesUnderIt) {
     // Every play of the shower loop is stopped when the shower goes home.
     const auto loops = audio().callsOf("playEffect", "shower_phase1.mp3");
     for (const auto& play : loops) {
+        EXPECT_TRUE(play.loop);
         bool stopped = false;
         for (const auto& stop : audio().callsOf("stopEffect")) stopped = stopped || stop.id == play.id;
         EXPECT_TRUE(stopped);

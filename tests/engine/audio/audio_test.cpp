@@ -94,6 +94,19 @@ TEST_F(AudioTest, CallsAreRecordedWithTheClock) {
     EXPECT_EQ(rec().calls().back().t, 0.0);
 }
 
+TEST_F(AudioTest, ALoopIsRecordedAsOneAndStopsByItsIdAlone) {
+    unsigned once = audio().playEffect("Tool entry.mp3");
+    unsigned loop = audio().playEffect("blower.mp3", true);
+    auto plays = rec().callsOf("playEffect");
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_FALSE(plays[0].loop);
+    EXPECT_TRUE(plays[1].loop);
+    EXPECT_EQ(plays[1].id, loop);
+    audio().stopEffect(loop);
+    EXPECT_FALSE(rec().isEffectPlaying(loop));
+    EXPECT_TRUE(rec().isEffectPlaying(once));
+}
+
 TEST_F(AudioTest, EffectsPauseAndResume) {
     unsigned id = audio().playEffect("a.mp3");
     audio().pauseAllEffects();

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "engine/base/log.h"
 #include "engine/loaders/bounded_child.h"
@@ -57,6 +59,7 @@ protected:
         writeWav(dir + "/Tool entry.wav", 3.0, 440);
         writeWav(dir + "/AUDIO 02/NICE JOB.wav", 3.0, 660);
         writeWav(dir + "/music.wav", 3.0, 330);
+        writeWav(dir + "/short.wav", 0.05, 550);
         std::ofstream(dir + "/broken.mp3") << "not audio at all";
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(dir); }
@@ -179,6 +182,17 @@ TEST_F(SdlAudioTest, BackgroundMusicStates) {
     audio->stopBackgroundMusic();
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     EXPECT_TRUE(logbook::lines().empty());
+}
+
+TEST_F(SdlAudioTest, ALoopPlaysOnPastItsEndUntilItsIdIsStopped) {
+    unsigned loop = audio->playEffect("short.wav", true);
+    unsigned once = audio->playEffect("short.wav");
+    // Wait for the single play to end (the driver runs in its own time).
+    for (int i = 0; i < 500 && audio->isEffectPlaying(once); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(audio->isEffectPlaying(once)) << "the single play never ended";
+    EXPECT_TRUE(audio->isEffectPlaying(loop));
+    audio->stopEffect(loop);
+    EXPECT_FALSE(audio->isEffectPlaying(loop));
 }
 
 TEST_F(SdlAudioTest, TheCacheDropsOldSilentSoundsPastItsBudget) {

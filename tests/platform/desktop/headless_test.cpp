@@ -146,8 +146,13 @@ TEST_F(Headless, ScriptedRunDumpsEveryPartOfTheState) {
         EXPECT_TRUE(h["args"].is_array());
     }
     ASSERT_TRUE(d["sounds"].is_array());
-    for (const json& s : d["sounds"])
+    for (const json& s : d["sounds"]) {
         for (const char* key : {"t", "op", "file", "id"}) EXPECT_TRUE(s.contains(key)) << key;
+        // Only a looping effect carries "loop".
+        if (s.contains("loop")) {
+            EXPECT_TRUE(s["loop"] == true && s["op"] == "playEffect") << s.dump();
+        }
+    }
     ASSERT_TRUE(d["log"].is_array());
     EXPECT_FALSE(d["log"].empty());
 

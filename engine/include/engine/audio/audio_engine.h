@@ -3,9 +3,10 @@
 // with its own id, and one background music track.
 //
 // Rules every backend keeps:
-// - playEffect plays the file once and returns an id unique to that play,
-//   never 0, also when the file is missing or the effects volume is 0 (the
-//   game's timing logic keeps the id and stops it later).
+// - playEffect plays the file once (with loop, over and over until it is
+//   stopped) and returns an id unique to that play, never 0, also when the
+//   file is missing or the effects volume is 0 (the game's timing logic keeps
+//   the id and stops it later).
 // - stopEffect(id) stops only that play; 0, an unknown id or a finished play
 //   is harmless.
 // - The effects volume (0..1) applies to playing and later effects; the music
@@ -26,7 +27,7 @@ class AudioEngine {
 public:
     virtual ~AudioEngine() = default;
 
-    virtual unsigned playEffect(const std::string& file) = 0;
+    virtual unsigned playEffect(const std::string& file, bool loop = false) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void pauseAllEffects() = 0;

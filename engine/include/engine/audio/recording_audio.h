@@ -5,7 +5,8 @@
 // tests can ask whether a sound was stopped or plays on.
 //
 // An effect counts as playing from playEffect until it is stopped (by id or
-// by stopAllEffects): the recorder does not know how long a file lasts.
+// by stopAllEffects): the recorder does not know how long a file lasts, so a
+// looping play differs only by its call's `loop`.
 
 #include <cstddef>
 #include <set>
@@ -24,10 +25,10 @@ public:
         std::string file;   // for the play calls
         unsigned id = 0;    // playEffect's result, stopEffect's argument
         float volume = 0;   // the volume set, or the one a play starts at
-        bool loop = false;  // playBackgroundMusic
+        bool loop = false;  // playEffect and playBackgroundMusic
     };
 
-    unsigned playEffect(const std::string& file) override;
+    unsigned playEffect(const std::string& file, bool loop = false) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;

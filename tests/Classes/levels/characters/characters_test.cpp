@@ -18,11 +18,11 @@
 #include "kit/GameSkeleton.h"
 #include "kit/HintAnimation.h"
 #include "kit/ParticleSetup.h"
-#include "levels/characters/CarePopupStandIn.h"
 #include "levels/characters/PaintedSurface.h"
 #include "levels/characters/Phase_2.h"
 #include "levels/characters/Phase_3.h"
 #include "levels/characters/Phase_6.h"
+#include "levels/characters/Phase_9.h"
 #include "painting/Pain_View.h"
 #include "popups/CharacterSlots.h"
 #include "popups/Dress_Up.h"
@@ -345,6 +345,62 @@ TEST_F(CharacterLevelTest, LevelSixRetexturesTheBagFromTheMaskedRender) {
     EXPECT_EQ(Treatment_Donetool[6][5], 1);
 }
 
+// --- the care pop-ups' openers
+
+TEST_F(CharacterLevelTest, EachOpenerAddsItsCarePopupUnderTheTagAtItsDepth) {
+    struct Case {
+        const char* name;
+        std::function<engine::Scene*()> make;
+        std::function<void(CharacterLevel*)> opener;
+        const char* popup;
+        int z;
+        bool* flag;
+    };
+    // Each opener on its own level; a level of another class opens nothing.
+    auto on2 = [](void (Phase_2::*op)()) {
+        return [op](CharacterLevel* l) {
+            if (auto* p = dynamic_cast<Phase_2*>(l)) (p->*op)();
+        };
+    };
+    auto on9 = [](void (Phase_9::*op)()) {
+        return [op](CharacterLevel* l) {
+            if (auto* p = dynamic_cast<Phase_9*>(l)) (p->*op)();
+        };
+    };
+    auto girlCare = [](void (GirlCareLevel::*op)()) {
+        return [op](CharacterLevel* l) {
+            if (auto* p = dynamic_cast<GirlCareLevel*>(l)) (p->*op)();
+        };
+    };
+    const Case cases[] = {
+        {"food 2", Phase_2::scene, on2(&Phase_2::Open_Food_PopUp), "Food_PopUp", 2000, &isFoodPopUp},
+        {"laces 2", Phase_2::scene, on2(&Phase_2::Open_Cloth_PopUp), "Cloth_Fit_Popup", 2000, &isClothPopUp},
+        {"shoes 3", Phase_3::scene, girlCare(&GirlCareLevel::Open_Shoose_PopUp), "Shoose_PopUp", 2000,
+         &isShoosePopUp},
+        {"wound 3", Phase_3::scene, girlCare(&GirlCareLevel::Open_Injury_PopUp), "Injury_PopUp", 2000,
+         &isInjurtyPopUp},
+        {"shoes 6", Phase_6::scene, girlCare(&GirlCareLevel::Open_Shoose_PopUp), "Shoose_PopUp", 2000,
+         &isShoosePopUp},
+        {"wound 6", Phase_6::scene, girlCare(&GirlCareLevel::Open_Injury_PopUp), "Injury_PopUp", 2000,
+         &isInjurtyPopUp},
+        {"laces 9", Phase_9::scene, on9(&Phase_9::ClothOpen), "Cloth_Fit_Popup", 1000, &isClothPopUp},
+        {"wound 9", Phase_9::scene, on9(&Phase_9::InjuryOpen), "Injury_PopUp", 1000, &isInjurtyPopUp},
+        {"germs 9", Phase_9::scene, on9(&Phase_9::LiceOpen), "Lice_View", 1000, &isLiceOpen},
+    };
+    for (const Case& c : cases) {
+        CharacterLevel* level = open(c.make);
+        ASSERT_NE(level, nullptr) << c.name;
+        c.opener(level);
+        engine::Node* popup = level->getChildByTag(PopupTag);
+        ASSERT_NE(popup, nullptr) << c.name;
+        EXPECT_STREQ(popup->className(), c.popup) << c.name;
+        EXPECT_EQ(popup->getZOrder(), c.z) << c.name;
+        EXPECT_TRUE(*c.flag) << c.name;
+        TearDown();
+        SetUp();
+    }
+}
+
 // --- level 6's own
 
 TEST_F(CharacterLevelTest, LevelSixWearsEarlierShoesOnlyForAChoiceOfOneToFour) {
@@ -384,7 +440,28 @@ TEST_F(CharacterLevelTest, LevelSixDriesInTenWholeStepsHalfASecondApart) {
     EXPECT_TRUE(p6->columnDone(2));
     EXPECT_FALSE(p6->hairTarget->isVisible());
     EXPECT_TRUE(p6->dragging) << "the finger is still down";
+    // One blower play, looping while the finger stays down, stopped by the lift.
+    const auto blower = audio().callsOf("playEffect", "blower.mp3");
+    ASSERT_EQ(blower.size(), 1u);
+    EXPECT_TRUE(blower[0].loop);
+    EXPECT_TRUE(audio().isEffectPlaying(blower[0].id));
     touchUp(grip);
+    EXPECT_FALSE(audio().isEffectPlaying(blower[0].id));
+}
+
+TEST_F(CharacterLevelTest, LevelSixSnoresInALoopUntilSheWakes) {
+    auto* p6 = dynamic_cast<Phase_6*>(open(Phase_6::scene));
+    ASSERT_NE(p6, nullptr);
+    const auto snoring = audio().callsOf("playEffect", "Girl_Sleeping.mp3");
+    ASSERT_EQ(snoring.size(), 1u);
+    EXPECT_TRUE(snoring[0].loop);
+    runFor(9.0);
+    EXPECT_TRUE(audio().isEffectPlaying(snoring[0].id));
+    p6->Sleep_TO_WackUp();
+    EXPECT_FALSE(audio().isEffectPlaying(snoring[0].id));
+    const auto waking = audio().callsOf("playEffect", "Girl_Sleeping_TO_Wakeup.mp3");
+    ASSERT_EQ(waking.size(), 1u);
+    EXPECT_FALSE(waking[0].loop);
 }
 
 // --- level 2's own
@@ -438,6 +515,19 @@ TEST_F(LevelTwoTest, DryingChangesLookAfterStepsFourAndSevenAndEndsAtTen) {
     level->Happy_EXP();
     EXPECT_EQ(slotAlpha(level, "Wet_Hair/BackWet3"), 0);
     EXPECT_EQ(slotAlpha(level, "Z"), 0) << "the sleep letters stay hidden once she is awake";
+}
+
+TEST_F(LevelTwoTest, TheHandOverStopsABlowerLeftLoopingByACutDrag) {
+    Phase_2* level = openAwake();
+    ASSERT_NE(level, nullptr);
+    const engine::Point grip = level->hair->getPosition() - designPoint(200, 60);
+    touchDown(designPoint(75, 343));
+    touchMove(grip);
+    const auto blower = audio().callsOf("playEffect", "blower.mp3");
+    ASSERT_EQ(blower.size(), 1u);
+    EXPECT_TRUE(blower[0].loop);
+    level->story_come();
+    EXPECT_FALSE(audio().isEffectPlaying(blower[0].id));
 }
 
 TEST_F(LevelTwoTest, PlateThreeTakesFourBitesTheOthersThree) {

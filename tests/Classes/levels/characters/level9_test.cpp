@@ -12,7 +12,6 @@
 
 #include "kit/GameSkeleton.h"
 #include "kit/SkeletonSprite.h"
-#include "levels/characters/CarePopupStandIn.h"
 #include "levels/characters/Phase_9.h"
 #include "popups/Dress_Up.h"
 #include "support/game/game_fixture.h"
