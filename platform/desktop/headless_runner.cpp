@@ -42,9 +42,10 @@ bool ciRun() {
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(const RunOptions& options) : shots_(options.shots) {
-    // One small frame at a time is drawn faster by llvmpipe on this thread
-    // than handed to its workers, and with half the memory; a value the
-    // user set stands.
+    // llvmpipe draws on this thread. Its workers would halve a frame that
+    // covers the screen on a quiet machine, but on a busy one every frame
+    // then waits for them to be scheduled (many more frames over 16 ms), and
+    // they cost some 25 MB. A value the user set stands.
     ::setenv("LP_NUM_THREADS", "0", 0);
     renderer_ = engine::Renderer::createHeadless(768, 1024);
     if (!renderer_) {

@@ -29,36 +29,19 @@ bool ActionInterval::initWithDuration(float d) {
     duration_ = d > 0 ? d : 0;
     elapsed_ = 0;
     stepped_ = false;
+    done_ = false;
     return true;
 }
-
-bool ActionInterval::isDone() const { return stepped_ && elapsed_ >= static_cast<double>(duration_) - kTimeEpsilon; }
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     elapsed_ = 0;
     stepped_ = false;
-}
-
-float ActionInterval::advance(float dt) {
-    if (!(dt > 0)) dt = 0;
-    elapsed_ += dt;
-    stepped_ = true;
-    return dt;
-}
-
-float ActionInterval::progress() const {
-    if (duration_ <= 0 || isDone()) return 1.0f;
-    return static_cast<float>(std::clamp(elapsed_ / duration_, 0.0, 1.0));
-}
-
-void ActionInterval::step(float dt) {
-    advance(dt);
-    update(progress());
+    done_ = false;
 }
 
 float ActionInterval::getOverflow() const {
-    if (!isDone()) return 0;
+    if (!doneByTime()) return 0;
     // Leftovers within the epsilon are float dust of the frame times: a next
     // step given them would start a hair past its start value.
     double over = elapsed_ - duration_;

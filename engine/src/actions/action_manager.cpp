@@ -8,14 +8,6 @@
 #include "engine/scene/node.h"
 
 namespace engine {
-namespace {
-
-// Set while a manager steps an action; true once that action has been removed.
-bool* g_currentRemoved = nullptr;
-
-}  // namespace
-
-bool Action::stepInterrupted() { return g_currentRemoved && *g_currentRemoved; }
 
 // Actions live in one flat list in the order they were added, so that within
 // a frame the one started later is stepped later (and wins). Removal only
@@ -182,11 +174,22 @@ void ActionManager::update(float dt) {
     Impl& m = *impl_;
     if (m.inPass) return;  // a nested pass would step actions twice in one frame
     m.inPass = true;
-    bool* outerFlag = g_currentRemoved;
-    g_currentRemoved = &m.currentRemoved;
+    // Set while this manager steps an action; true once that action has been removed.
+    bool* outerFlag = Action::currentRemoved_;
+    Action::currentRemoved_ = &m.currentRemoved;
     // Actions added during the pass are first stepped in the next frame.
     const std::size_t n = m.entries.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // A frame's actions outgrow the cache: ask for the ones two ahead
+        // while this one steps.
+        if (i + 2 < n) {
+            const Impl::Entry& ahead = m.entries[i + 2];
+            const char* a = reinterpret_cast<const char*>(ahead.action);
+            __builtin_prefetch(a);
+            __builtin_prefetch(a + 64);
+            __builtin_prefetch(ahead.target);
+            __builtin_prefetch(ahead.rec);
+        }
         {
             const Impl::Entry& e = m.entries[i];
             if (e.removed || e.rec->paused) continue;
@@ -206,7 +209,7 @@ void ActionManager::update(float dt) {
         m.currentRemoved = false;
         target->release();
     }
-    g_currentRemoved = outerFlag;
+    Action::currentRemoved_ = outerFlag;
     m.inPass = false;
     m.flush();
 }

@@ -53,34 +53,37 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
 
 void Sequence::beginCurrent() {
     active_ = true;
-    actions_[index_]->startWithTarget(target_.get());
+    current_->startWithTarget(target_.get());
 }
 
 void Sequence::endCurrent() {
-    FiniteTimeAction* a = actions_[index_].get();
+    FiniteTimeAction* a = current_;
     active_ = false;
     stepStart_ += a->getDuration();
     ++index_;
+    current_ = index_ < actions_.size() ? actions_[index_].get() : nullptr;
+    done_ = stepped_ && !current_;
     a->stop();
 }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     index_ = 0;
+    current_ = actions_.empty() ? nullptr : actions_[0].get();
     active_ = false;
     stepStart_ = 0;
     overflow_ = 0;
-    if (!actions_.empty()) beginCurrent();
+    if (current_) beginCurrent();
 }
 
 void Sequence::step(float dt) {
     float remaining = advance(dt);
-    while (index_ < actions_.size()) {
+    done_ = !current_;
+    while (FiniteTimeAction* a = current_) {
         if (!active_) {
             beginCurrent();
             if (stepInterrupted()) return;
         }
-        FiniteTimeAction* a = actions_[index_].get();
         a->step(remaining);
         if (stepInterrupted() || !a->isDone()) return;
         remaining = a->getOverflow();
@@ -93,12 +96,11 @@ void Sequence::step(float dt) {
 void Sequence::update(float t) {
     // Under an ease: the eased time picks the step; earlier steps complete.
     double now = static_cast<double>(t) * duration_;
-    while (index_ < actions_.size()) {
+    while (FiniteTimeAction* a = current_) {
         if (!active_) {
             beginCurrent();
             if (stepInterrupted()) return;
         }
-        FiniteTimeAction* a = actions_[index_].get();
         double d = a->getDuration();
         if (d <= 0) {
             a->step(0);
@@ -121,14 +123,12 @@ void Sequence::update(float t) {
 }
 
 void Sequence::stop() {
-    if (active_ && index_ < actions_.size()) {
+    if (active_ && current_) {
         active_ = false;
-        actions_[index_]->stop();
+        current_->stop();
     }
     ActionInterval::stop();
 }
-
-bool Sequence::isDone() const { return stepped_ && index_ >= actions_.size(); }
 
 float Sequence::getOverflow() const { return isDone() ? overflow_ : 0; }
 
@@ -188,11 +188,13 @@ void Spawn::startWithTarget(Node* target) {
 void Spawn::finish(std::size_t i) {
     finished_[i] = 1;
     --running_;
+    done_ = stepped_ && running_ == 0;
     actions_[i]->stop();
 }
 
 void Spawn::step(float dt) {
     dt = advance(dt);
+    done_ = running_ == 0;
     bool any = false;
     float least = 0;
     for (std::size_t i = 0; i < actions_.size(); ++i) {
@@ -241,8 +243,6 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
-bool Spawn::isDone() const { return stepped_ && running_ == 0; }
-
 float Spawn::getOverflow() const { return isDone() ? overflow_ : 0; }
 
 Spawn* Spawn::clone() const {
@@ -290,6 +290,7 @@ void Repeat::beginRound() {
 void Repeat::endRound() {
     active_ = false;
     ++rounds_;
+    done_ = stepped_ && rounds_ >= times_;
     inner_->stop();
 }
 
@@ -303,6 +304,7 @@ void Repeat::startWithTarget(Node* target) {
 
 void Repeat::step(float dt) {
     float remaining = advance(dt);
+    done_ = rounds_ >= times_;
     for (unsigned guard = 0; rounds_ < times_ && guard < kMaxRoundsPerStep; ++guard) {
         if (!active_) {
             beginRound();
@@ -346,8 +348,6 @@ void Repeat::stop() {
     }
     ActionInterval::stop();
 }
-
-bool Repeat::isDone() const { return stepped_ && rounds_ >= times_; }
 
 float Repeat::getOverflow() const { return isDone() ? overflow_ : 0; }
 

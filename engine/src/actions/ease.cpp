@@ -199,8 +199,6 @@ void ActionEase::startWithTarget(Node* target) {
     inner_->startWithTarget(target);
 }
 
-void ActionEase::update(float t) { inner_->update(easeValue(curve_, t, param_)); }
-
 void ActionEase::stop() {
     inner_->stop();
     ActionInterval::stop();

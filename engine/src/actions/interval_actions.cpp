@@ -39,7 +39,7 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(float t) {
-    if (target_) target_->setPosition(lerp(start_, end_, t));
+    if (Node* target = target_.get()) target->setPosition(lerp(start_, end_, t));
 }
 
 MoveBy* MoveBy::clone() const { return create(duration_, delta_); }

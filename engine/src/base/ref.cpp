@@ -8,10 +8,6 @@ Ref::~Ref() {
     if (alive_) *alive_ = false;
 }
 
-void Ref::release() {
-    if (--refs_ == 0) delete this;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::instance().add(this);
     return this;

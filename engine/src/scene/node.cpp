@@ -163,11 +163,15 @@ void Node::updateTransform() const {
     t.ty = pos.y - (t.b * ap.x + t.d * ap.y);
 }
 
-AffineTransform Node::nodeToWorldTransform() const {
-    if (worldEpoch_ == transformEpoch_) return worldTransform_;
-    worldTransform_ = parent_ ? nodeToParentTransform().then(parent_->nodeToWorldTransform()) : nodeToParentTransform();
+void Node::updateWorldTransform() const {
+    const AffineTransform& local = nodeToParentTransform();
+    if (parent_) {
+        const AffineTransform above = parent_->nodeToWorldTransform();
+        worldTransform_ = local.then(above);
+    } else {
+        worldTransform_ = local;
+    }
     worldEpoch_ = transformEpoch_;
-    return worldTransform_;
 }
 
 AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }

@@ -35,7 +35,9 @@ public:
     // A new action that undoes this one; null where there is no sensible reverse.
     virtual Action* reverse() const { return nullptr; }
 
-    virtual bool isDone() const { return true; }
+    // Read by the manager and by composites after every step: a plain field
+    // that each kind of action keeps up to date as it starts and steps.
+    bool isDone() const { return done_; }
     virtual void startWithTarget(Node* target);
     // Runs once when the action finishes by itself (or its sequence moves on).
     virtual void stop();
@@ -57,12 +59,18 @@ protected:
     // True while the action manager is stepping an action that has just been
     // removed (a callback stopped it or removed its node): composite actions
     // check it after each child and stop driving the rest of the tree.
-    static bool stepInterrupted();
+    static bool stepInterrupted() { return currentRemoved_ && *currentRemoved_; }
 
     // The action does not own its node: the node owns its actions.
     WeakPtr<Node> target_;
     WeakPtr<Node> originalTarget_;
     int tag_ = kInvalidTag;
+    bool done_ = false;
+
+private:
+    friend class ActionManager;
+    // The removed flag of the action being stepped (set by the manager).
+    static inline bool* currentRemoved_ = nullptr;
 };
 
 // An action with a duration in seconds.
@@ -86,9 +94,12 @@ class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float d);
     float getElapsed() const { return static_cast<float>(elapsed_); }
-    bool isDone() const override;
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
+    void step(float dt) override {
+        advance(dt);
+        done_ = doneByTime();
+        update(progress());
+    }
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }
     // Time of this step that lies beyond the end (carried into a following step).
@@ -101,9 +112,20 @@ public:
 protected:
     // Adds a step's dt to the elapsed time (negative or NaN counts as 0);
     // returns the dt used.
-    float advance(float dt);
+    float advance(float dt) {
+        if (!(dt > 0)) dt = 0;
+        elapsed_ += dt;
+        stepped_ = true;
+        return dt;
+    }
+    // The elapsed time has reached the duration (composites end otherwise).
+    bool doneByTime() const { return stepped_ && elapsed_ >= static_cast<double>(duration_) - kTimeEpsilon; }
     // Progress 0..1 from the elapsed time; exactly 1 once done.
-    float progress() const;
+    float progress() const {
+        if (duration_ <= 0 || doneByTime()) return 1.0f;
+        double p = elapsed_ / duration_;
+        return p < 1.0 ? static_cast<float>(p) : 1.0f;
+    }
 
     double elapsed_ = 0;
     bool stepped_ = false;  // a zero duration is done only after its first step
@@ -112,7 +134,6 @@ protected:
 // Base of actions that happen at once.
 class ActionInstant : public FiniteTimeAction {
 public:
-    bool isDone() const override { return done_; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     float getOverflow() const override { return overflow_; }
@@ -120,7 +141,6 @@ public:
     ActionInstant* reverse() const override { return clone(); }
 
 protected:
-    bool done_ = false;
     float overflow_ = 0;  // an instant uses no time: its whole step carries on
 };
 

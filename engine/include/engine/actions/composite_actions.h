@@ -43,7 +43,6 @@ public:
     void step(float dt) override;
     void update(float t) override;
     void stop() override;
-    bool isDone() const override;
     float getOverflow() const override;
     Sequence* clone() const override;
     // Null if a step has no reverse.
@@ -58,6 +57,7 @@ private:
     void endCurrent();
 
     std::vector<RefPtr<FiniteTimeAction>> actions_;
+    FiniteTimeAction* current_ = nullptr;  // actions_[index_] while running, null past the end
     std::size_t index_ = 0;      // the running step
     bool active_ = false;        // it has started and not yet stopped
     double stepStart_ = 0;       // its start time, under an ease
@@ -79,7 +79,6 @@ public:
     void step(float dt) override;
     void update(float t) override;
     void stop() override;
-    bool isDone() const override;
     float getOverflow() const override;
     Spawn* clone() const override;
     Spawn* reverse() const override;
@@ -105,7 +104,6 @@ public:
     void step(float dt) override;
     void update(float t) override;
     void stop() override;
-    bool isDone() const override;
     float getOverflow() const override;
     Repeat* clone() const override;
     Repeat* reverse() const override;
@@ -137,7 +135,6 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void stop() override;
-    bool isDone() const override { return false; }
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
 

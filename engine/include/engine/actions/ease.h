@@ -61,7 +61,13 @@ public:
     bool init(ActionInterval* inner, EaseCurve curve, float param);
 
     void startWithTarget(Node* target) override;
-    void update(float t) override;
+    // The step in one call: no virtual hop from the step to the curve.
+    void step(float dt) override {
+        advance(dt);
+        done_ = doneByTime();
+        ActionEase::update(progress());
+    }
+    void update(float t) final { inner_->update(easeValue(curve_, t, param_)); }
     void stop() override;
     ActionEase* clone() const override;
     // The mirrored curve over the inner action's reverse (null without one).

@@ -32,7 +32,9 @@ public:
     Ref& operator=(const Ref&) = delete;
 
     void retain() { ++refs_; }
-    void release();
+    void release() {
+        if (--refs_ == 0) delete this;
+    }
     Ref* autorelease();
     unsigned getReferenceCount() const { return refs_; }
 

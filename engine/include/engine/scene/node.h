@@ -151,7 +151,10 @@ public:
     }
     AffineTransform parentToNodeTransform() const { return nodeToParentTransform().inverse(); }
     // Through every ancestor, the root's own transform included.
-    AffineTransform nodeToWorldTransform() const;
+    AffineTransform nodeToWorldTransform() const {
+        if (worldEpoch_ != transformEpoch_) updateWorldTransform();
+        return worldTransform_;
+    }
     AffineTransform worldToNodeTransform() const;
     // A point that no rect contains: what conversion through a collapsed (scale 0) node returns.
     static Point unreachablePoint() { return {-1.0e7f, -1.0e7f}; }
@@ -232,6 +235,7 @@ protected:
 
 private:
     void updateTransform() const;
+    void updateWorldTransform() const;
     void transformChanged() {
         transformDirty_ = true;
         ++transformEpoch_;
