@@ -24,6 +24,7 @@
 #include "kit/SoundAction.h"
 #include "kit/Treatment_Bord.h"
 #include "kit/ZorderChangeAction.h"
+#include "levels/characters/BoneRider.h"
 #include "painting/Pain_View.h"
 #include "popups/CharacterSlots.h"
 #include "popups/Chotli_Popup.h"
@@ -85,25 +86,6 @@ CharacterValues levelValues() {
     v.endingVoice = "BE CAREFUL THE WITCH IS BACK WITH THE MAGICAL TRICKS .mp3";
     v.handOverAfter = 4.0f;
     return v;
-}
-
-struct Rider {
-    const char* image;
-    const char* bone;
-    Point offset;
-    bool followsScale, followsRotation;
-};
-
-SkeletonSprite* ride(GameSkeleton* skeleton, const Rider& r) {
-    if (!skeleton) return nullptr;
-    SkeletonSprite* s = SkeletonSprite::create(r.image, skeleton);
-    if (!s) return nullptr;
-    s->CanUpdateScaling(r.followsScale);
-    s->CanUpdateRotation(r.followsRotation);
-    s->setScale(1);
-    s->setRotation(15);
-    s->AttachBone(r.bone, r.offset.x, r.offset.y);
-    return s;
 }
 
 void retexture(Sprite* s, const std::string& file) {
@@ -239,17 +221,17 @@ void Phase_10::buildSleepers() {
     }
     GameSkeleton* g = girl10();
     GameSkeleton* b = boy();
-    const Rider webs[Webs + 1] = {{},
-                                  {"10Girl_Web1.png", "Face_main", {15, 120}, true, true},
-                                  {"10Girl_Web4.png", "Face_main", {-70, 0}, true, false},
-                                  {"10Girl_Web3.png", "bone26", {5, -25}, true, false},
-                                  {"10Girl_Web2.png", "bone3", {-15, 30}, true, false},
-                                  {"10Boy_Web1.png", "hair", {30, 10}, false, false},
-                                  {"10Boy_Web2.png", "bone3", {-50, 40}, false, false},
-                                  {"10Boy_Web3.png", "bone3", {-40, -150}, false, false},
-                                  {"10Boy_Web4.png", "bone3", {50, 40}, false, false}};
+    const BoneRider webs[Webs + 1] = {{},
+                                      {"10Girl_Web1.png", "Face_main", {15, 120}, 1, 15, true, true},
+                                      {"10Girl_Web4.png", "Face_main", {-70, 0}, 1, 15, true, false},
+                                      {"10Girl_Web3.png", "bone26", {5, -25}, 1, 15, true, false},
+                                      {"10Girl_Web2.png", "bone3", {-15, 30}, 1, 15, true, false},
+                                      {"10Boy_Web1.png", "hair", {30, 10}, 1, 15, false, false},
+                                      {"10Boy_Web2.png", "bone3", {-50, 40}, 1, 15, false, false},
+                                      {"10Boy_Web3.png", "bone3", {-40, -150}, 1, 15, false, false},
+                                      {"10Boy_Web4.png", "bone3", {50, 40}, 1, 15, false, false}};
     for (int k = 1; k <= Webs; ++k) cobwebs[k] = ride(k <= 4 ? g : b, webs[k]);
-    messyHair = ride(g, {"10Girl_messy_hair.png", "Face_main", {15, 20}, true, true});
+    messyHair = ride(g, {"10Girl_messy_hair.png", "Face_main", {15, 20}, 1, 15, true, true});
 }
 
 void Phase_10::buildPanel10() {

@@ -16,6 +16,7 @@
 #include "kit/SettingPanel.h"
 #include "kit/SkeletonSprite.h"
 #include "kit/SoundAction.h"
+#include "levels/characters/BoneRider.h"
 #include "popups/CharacterSlots.h"
 #include "popups/Cloth_Fit_Popup.h"
 #include "popups/Dress_Up.h"
@@ -59,26 +60,6 @@ CharacterValues levelValues() {
     v.endingVoice = "IN THE END9.mp3";
     v.handOverAfter = 4.0f;
     return v;
-}
-
-struct Rider {
-    const char* image;
-    const char* bone;
-    Point offset;
-    float scale, rotation;
-    bool followsScale, followsRotation;
-};
-
-SkeletonSprite* ride(GameSkeleton* girl, const Rider& r) {
-    if (!girl) return nullptr;
-    SkeletonSprite* s = SkeletonSprite::create(r.image, girl);
-    if (!s) return nullptr;
-    s->CanUpdateScaling(r.followsScale);
-    s->CanUpdateRotation(r.followsRotation);
-    s->setScale(r.scale);
-    s->setRotation(r.rotation);
-    s->AttachBone(r.bone, r.offset.x, r.offset.y);
-    return s;
 }
 
 // The four MoveBy wiggle of the cotton and the comb, then `then`.
@@ -156,15 +137,15 @@ bool Phase_9::init() {
     dirtyHair = ride(g, {"p2_durty_hair.png", "Face", {-5, 45}, 0.9f, 0, false, true});
     bruises[1] = ride(g, {"9bruise.png", "Face", {-55, 35}, 1, 0, true, true});
     bruises[2] = ride(g, {"9bruise.png", "bone12", {-10, 0}, 1, 0, true, true});
-    const Rider left[3] = {{"Phase9_Char_Mud5.png", "Hand_uper_arm_L", {-35, -20}, 1, 15, true, false},
-                           {"Phase9_Char_Mud2.png", "Hand_uper_arm_L", {12, 0}, 1, 0, true, false},
-                           {"Phase9_Char_Mud3.png", "Hand_uper_arm_L", {-25, -35}, 1, 8, true, false}};
-    const Rider right[3] = {{"Phase9_Char_Mud1.png", "Hand_Uper_Arm_R", {10, 0}, 1, -20, true, false},
-                            {"Phase9_Char_Mud4.png", "Hand_Uper_Arm_R", {5, -20}, 1, -14, true, false},
-                            {"Phase9_Char_Mud6.png", "Hand_Uper_Arm_R", {42, -40}, 1, 0, true, false}};
-    const Rider chest[3] = {{"Phase9_Char_Mud6.png", "bone10", {10, 12}, 0.8f, 0, true, false},
-                            {"Phase9_Char_Mud6.png", "bone10", {10, 40}, 0.8f, 0, true, false},
-                            {"Phase9_Char_Mud6.png", "bone10", {45, 25}, 0.8f, 0, true, false}};
+    const BoneRider left[3] = {{"Phase9_Char_Mud5.png", "Hand_uper_arm_L", {-35, -20}, 1, 15, true, false},
+                               {"Phase9_Char_Mud2.png", "Hand_uper_arm_L", {12, 0}, 1, 0, true, false},
+                               {"Phase9_Char_Mud3.png", "Hand_uper_arm_L", {-25, -35}, 1, 8, true, false}};
+    const BoneRider right[3] = {{"Phase9_Char_Mud1.png", "Hand_Uper_Arm_R", {10, 0}, 1, -20, true, false},
+                                {"Phase9_Char_Mud4.png", "Hand_Uper_Arm_R", {5, -20}, 1, -14, true, false},
+                                {"Phase9_Char_Mud6.png", "Hand_Uper_Arm_R", {42, -40}, 1, 0, true, false}};
+    const BoneRider chest[3] = {{"Phase9_Char_Mud6.png", "bone10", {10, 12}, 0.8f, 0, true, false},
+                                {"Phase9_Char_Mud6.png", "bone10", {10, 40}, 0.8f, 0, true, false},
+                                {"Phase9_Char_Mud6.png", "bone10", {45, 25}, 0.8f, 0, true, false}};
     for (int n = 0; n < 3; ++n) {
         mud[2][n] = ride(g, left[n]);
         mud[3][n] = ride(g, right[n]);
