@@ -2,34 +2,18 @@
 # front fixtures and the horse fixtures) and checks each dump it wrote.
 #   cmake -DRUNNER=... -DLEVEL=1|7 -DSCRIPT=... -DFIXTURES=... -DWORK=... -P level_walk_check.cmake
 
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/assets)
-file(GLOB front ${FIXTURES}/front/*)
-file(GLOB horse ${FIXTURES}/horse/*)
-# One file at a time, so the horse fixtures replace the front ones of the
-# same name (file(COPY) keeps the first when the two have the same time).
-foreach(file ${front} ${horse})
-  get_filename_component(name ${file} NAME)
-  file(COPY_FILE ${file} ${WORK}/assets/${name})
-endforeach()
-execute_process(COMMAND ${RUNNER} --headless --script ${SCRIPT} --assets ${WORK}/assets --writable ${WORK}/writable
-                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_FILE ${WORK}/run.log ERROR_FILE ${WORK}/run.log)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the walk failed (${rc}); see ${WORK}/run.log")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/walk_run.cmake)
+
+# The horse fixtures replace the front ones of the same name.
+walk_assets(${FIXTURES}/front ${FIXTURES}/horse)
+walk_run(${SCRIPT} "the walk")
 
 set(dir ${WORK}/l${LEVEL})
 set(scene Phase${LEVEL})
 set(player_keys IsLocalAppLanguage MyMultiLanguageID Scale_Ratio Ad_Gravity_Bottom)
 
 function(read name out)
-  set(path ${dir}/${name}.json)
-  if(NOT EXISTS ${path})
-    message(SEND_ERROR "${name}: no dump")
-    set(${out} "" PARENT_SCOPE)
-    return()
-  endif()
-  file(READ ${path} json)
+  read_dump(${dir} ${name} json)
   set(${out} "${json}" PARENT_SCOPE)
 endfunction()
 

@@ -3,24 +3,10 @@
 # dumps it wrote.
 #   cmake -DRUNNER=... -DWALK=room|finale -DSCRIPT=... -DASSETS=dir;dir -DWORK=... -P dress_check.cmake
 
-cmake_minimum_required(VERSION 3.21)
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/walk_run.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/assets)
-# One file at a time, so a later folder's file replaces an earlier one of the
-# same name (file(COPY) keeps the first when the two have the same time).
-foreach(dir ${ASSETS})
-  file(GLOB files ${dir}/*)
-  foreach(file ${files})
-    get_filename_component(name ${file} NAME)
-    file(COPY_FILE ${file} ${WORK}/assets/${name})
-  endforeach()
-endforeach()
-execute_process(COMMAND ${RUNNER} --headless --script ${SCRIPT} --assets ${WORK}/assets --writable ${WORK}/writable
-                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_FILE ${WORK}/run.log ERROR_FILE ${WORK}/run.log)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the ${WALK} walk failed (${rc}); see ${WORK}/run.log")
-endif()
+walk_assets(${ASSETS})
+walk_run(${SCRIPT} "the ${WALK} walk")
 
 set(dump "")
 set(json "")

@@ -5,11 +5,9 @@
 # and over the whole walk the screen names, sounds and host calls.
 #   cmake -DRUNNER=... -DSCRIPT=... -DFIXTURES=... -DWORK=... -DLEVEL=5|8 -P cooking_walk_check.cmake
 
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/assets)
-file(GLOB front ${FIXTURES}/front/*)
-file(GLOB kitchen ${FIXTURES}/kitchen/*)
-file(COPY ${front} ${kitchen} DESTINATION ${WORK}/assets)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/walk_run.cmake)
+
+walk_assets(${FIXTURES}/front ${FIXTURES}/kitchen)
 
 # The script taps board 5; board 8 is the same walk from another board.
 file(READ ${SCRIPT} script)
@@ -17,36 +15,14 @@ if(LEVEL EQUAL 8)
   string(REPLACE "tap 413 451" "tap 365 609" script "${script}")
 endif()
 file(WRITE ${WORK}/cooking.script "${script}")
-execute_process(COMMAND ${RUNNER} --headless --script ${WORK}/cooking.script --assets ${WORK}/assets
-                        --writable ${WORK}/writable
-                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_FILE ${WORK}/run.log ERROR_FILE ${WORK}/run.log)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the walk failed (${rc}); see ${WORK}/run.log")
-endif()
+walk_run(${WORK}/cooking.script "the walk")
 
 set(dir ${WORK}/c5)
 set(player_keys Scale_Ratio Ad_Gravity_Bottom)
 
 function(read name out)
-  set(path ${dir}/${name}.json)
-  if(NOT EXISTS ${path})
-    message(SEND_ERROR "${name}: no dump")
-    set(${out} "" PARENT_SCOPE)
-    return()
-  endif()
-  file(READ ${path} json)
+  read_dump(${dir} ${name} json)
   set(${out} "${json}" PARENT_SCOPE)
-endfunction()
-
-# Entries FROM..TO of a global array (or of row ROW of a table), space separated.
-function(entries json name from to out)
-  set(got "")
-  foreach(i RANGE ${from} ${to})
-    string(JSON v GET "${json}" globals ${name} ${i})
-    list(APPEND got ${v})
-  endforeach()
-  string(REPLACE ";" " " got "${got}")
-  set(${out} "${got}" PARENT_SCOPE)
 endfunction()
 
 read(01-kitchen first)
@@ -116,9 +92,9 @@ function(expect dump screen tagged guards row choices dishes)
   if(NOT c STREQUAL choices)
     list(APPEND problems "choices ${c}, expected ${choices}")
   endif()
-  entries("${json}" P5_Which_Dish_Select 1 5 plates)
-  entries("${json}" P5_Which_Napkin_Select 1 5 napkins)
-  entries("${json}" P5_Which_Strow_Select 1 5 straws)
+  global_entries("${json}" P5_Which_Dish_Select 1 5 plates)
+  global_entries("${json}" P5_Which_Napkin_Select 1 5 napkins)
+  global_entries("${json}" P5_Which_Strow_Select 1 5 straws)
   if(NOT "${plates} | ${napkins} | ${straws}" STREQUAL dishes)
     list(APPEND problems "dressings ${plates} | ${napkins} | ${straws}, expected ${dishes}")
   endif()
