@@ -18,6 +18,8 @@
 #include "kit/SoundAction.h"
 #include "kit/Treatment_Bord.h"
 #include "kit/demoClass.h"
+#include "levels/characters/PaintedSurface.h"
+#include "painting/Pain_View.h"
 #include "popups/CharacterSlots.h"
 #include "popups/Dress_Up.h"
 #include "shell/Common_Ending_Story.h"
@@ -244,8 +246,29 @@ bool CharacterLevel::meets(const Node* node, const Node* other) {
     return node && other && node->boundingBox().intersectsRect(other->boundingBox());
 }
 
-void CharacterLevel::hideArrows() {
-    for (int j = 1; j <= cv_.hintCount; ++j)
+void CharacterLevel::openPatternPaint(PaintedSurface& surface, Sprite* needleInUse, int needle, int pattern) {
+    if (exiting()) return;
+    surface.tintForOpening(this);
+    SetTouch();
+    if (Pain_View* popup = Pain_View::create()) addChild(popup, 2000, PopupTag);
+    if (needleInUse) {
+        needleInUse->stopAllActions();
+        needleInUse->setPosition(parked());
+    }
+    if (Sprite* icon = toolIcon(needle)) {
+        icon->stopAllActions();
+        icon->setPosition(parked());
+    }
+    if (Sprite* p = toolIcon(pattern)) {
+        p->stopAllActions();
+        p->setOpacity(255);
+        p->setPosition(design(home(needle)));
+    }
+}
+
+void CharacterLevel::hideArrows(int upTo) {
+    if (upTo < 0) upTo = cv_.hintCount;
+    for (int j = 1; j <= upTo; ++j)
         if (HintAnimation* h = hintLayer(j)) h->Hide_Arrow_hint();
 }
 

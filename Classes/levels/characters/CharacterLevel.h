@@ -45,6 +45,7 @@
 
 class GameSkeleton;
 class HintAnimation;
+class PaintedSurface;
 class ParticleSetup;
 class SettingPanel;
 
@@ -204,7 +205,13 @@ protected:
     // A tool drag's common end: fan shown, dragging cleared, arrows hidden,
     // loop id stopped, touch off and SetTouch after 0.5 s, "put sound.mp3".
     void endDrag();
-    void hideArrows();
+    // The needle's stitch done, the painting pop-up over the level (levels 2
+    // and 6): the surface tinted, touch back, `Pain_View` at z 2000 under
+    // `PopupTag`, the needle in hand and its icon parked, and the pattern
+    // tool's icon at the needle's place on the panel.
+    void openPatternPaint(PaintedSurface& surface, engine::Sprite* needleInUse, int needle, int pattern);
+    // The arrows of hint layers 1..upTo hidden (-1: every hint layer).
+    void hideArrows(int upTo = -1);
     // A sprite returning: it moves to `to` in 0.1 s and fades out in 0.1 s,
     // while icon `i` waits `wait` and fades in in 0.1 s.
     void returnTo(engine::Node* inUse, engine::Point to, int icon, float wait = 0.1f);

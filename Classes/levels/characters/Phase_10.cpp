@@ -923,11 +923,6 @@ void Phase_10::sendHome(int tool) {
     }
 }
 
-void Phase_10::hideArrows(int upTo) {
-    for (int j = 1; j <= upTo; ++j)
-        if (HintAnimation* h = hintLayer(j)) h->Hide_Arrow_hint();
-}
-
 // --- the pop-ups
 
 void Phase_10::clearTool(int tool) {

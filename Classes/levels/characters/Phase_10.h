@@ -165,7 +165,6 @@ private:
     void pickFood(engine::Point p);
     void sendHome(int tool);
     void clearTool(int tool);
-    void hideArrows(int upTo);
     void moveTray(engine::Point to, float delay, float seconds);
     void stopFoam(int p);
     void happy(int p) { p == Girl ? Happy_Animation() : Happy_AnimationB(); }

@@ -17,7 +17,6 @@
 #include "kit/SkeletonSprite.h"
 #include "kit/SoundAction.h"
 #include "kit/ZorderChangeAction.h"
-#include "painting/Pain_View.h"
 #include "popups/Cloth_Fit_Popup.h"
 #include "popups/Food_PopUp.h"
 #include "shell/Globals.h"
@@ -867,25 +866,7 @@ void Phase_2::Strech_done() {
     if (Sprite* tip = needleTip.get()) tip->setPosition(parked());
 }
 
-void Phase_2::Open_Paint_PopUp() {
-    if (exiting()) return;
-    surface.tintForOpening(this);
-    SetTouch();
-    if (Pain_View* popup = Pain_View::create()) addChild(popup, 2000, PopupTag);
-    if (Sprite* n = needleInUse.get()) {
-        n->stopAllActions();
-        n->setPosition(parked());
-    }
-    if (Sprite* icon = toolIcon(Needle)) {
-        icon->stopAllActions();
-        icon->setPosition(parked());
-    }
-    if (Sprite* pattern = toolIcon(Pattern)) {
-        pattern->stopAllActions();
-        pattern->setOpacity(255);
-        pattern->setPosition(design(home(1)));
-    }
-}
+void Phase_2::Open_Paint_PopUp() { openPatternPaint(surface, needleInUse.get(), Needle, Pattern); }
 
 void Phase_2::BurnColorSet() { surface.BurnColorSet(this); }
 void Phase_2::BurnRND() { surface.BurnRND(this); }

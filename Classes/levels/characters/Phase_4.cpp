@@ -778,11 +778,6 @@ void Phase_4::sendHome(int tool) {
                                       MoveTo::create(0.001f, design(parked())), nullptr));
 }
 
-void Phase_4::hideArrows(int upTo) {
-    for (int j = 1; j <= upTo; ++j)
-        if (HintAnimation* h = hintLayer(j)) h->Hide_Arrow_hint();
-}
-
 void Phase_4::burst(Point at, float delay) {
     if (ParticleSetup* p = particleLayer(1)) p->ResetParticle(false, design(at), delay);
 }

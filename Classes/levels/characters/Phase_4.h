@@ -136,7 +136,6 @@ private:
     // An opener's common part: tool i's hit area and in-use sprite parked, icon shown.
     void clearTool(int tool);
     void burst(engine::Point at, float delay);
-    void hideArrows(int upTo);
     void arrowAt(int layer, engine::Point scenePoint, int dy);
     void showOrHide(engine::Sprite* layer, const char* image, int choice);
 

@@ -15,7 +15,6 @@
 #include "kit/SettingPanel.h"
 #include "kit/SkeletonSprite.h"
 #include "kit/SoundAction.h"
-#include "painting/Pain_View.h"
 #include "shell/Globals.h"
 
 using namespace engine;
@@ -420,25 +419,7 @@ void Phase_6::Cloth_Strech_issue() {
                                       CallFunc::create([this] { Open_Paint_PopUp(); }), nullptr));
 }
 
-void Phase_6::Open_Paint_PopUp() {
-    if (exiting()) return;
-    surface.tintForOpening(this);
-    SetTouch();
-    if (Pain_View* popup = Pain_View::create()) addChild(popup, 2000, PopupTag);
-    if (Sprite* n = needleInUse.get()) {
-        n->stopAllActions();
-        n->setPosition(parked());
-    }
-    if (Sprite* icon = toolIcon(Needle)) {
-        icon->stopAllActions();
-        icon->setPosition(parked());
-    }
-    if (Sprite* pattern = toolIcon(Pattern)) {
-        pattern->stopAllActions();
-        pattern->setOpacity(255);
-        pattern->setPosition(design(home(Needle)));
-    }
-}
+void Phase_6::Open_Paint_PopUp() { openPatternPaint(surface, needleInUse.get(), Needle, Pattern); }
 
 // --- the bag
 

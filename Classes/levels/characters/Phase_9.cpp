@@ -420,7 +420,7 @@ void Phase_9::dropMoved() {
                 if (!meets(hit, bruiseBoxes[j].get())) continue;
                 PutSound();
                 Selected_Injury = j;
-                hideHintArrows(2);
+                hideArrows(2);
                 if (t) {
                     t->setPosition(bruiseBoxes[j]->getPosition());
                     t->runAction(wiggle([this] { InjuryOpen(); }));
@@ -549,7 +549,7 @@ void Phase_9::ccTouchesEnded(const std::vector<Touch*>& touches) {
     if (isClothPopUp || isLiceOpen || isInjurtyPopUp || isTreatment) return;
     if (selected >= 1 && selected <= ToolCount) {
         const int i = selected;
-        hideHintArrows(5);
+        hideArrows(5);
         tapLock = true;
         after("Tap_Management", 0.3f, [this] { Tap_Management(); });
         if (Sprite* h = hitBoxes[i].get()) h->setPosition(parked());
@@ -570,11 +570,6 @@ void Phase_9::ccTouchesEnded(const std::vector<Touch*>& touches) {
     }
     if (SettingPanel* f = fan()) f->ShowSettingPanel();
     log("ccp(POSX*%2.0f,POSY*%2.0f)", touchPoint.x / designFactorX(), touchPoint.y / designFactorY());
-}
-
-void Phase_9::hideHintArrows(int upTo) {
-    for (int j = 1; j <= upTo; ++j)
-        if (HintAnimation* h = hintLayer(j)) h->Hide_Arrow_hint();
 }
 
 // --- the pop-ups

@@ -107,7 +107,6 @@ private:
     // A report's common tail: burst at the box, praise, box done, and the
     // column credited (board spin 0.4 s later) when `complete` holds.
     void reported(engine::Sprite* box, float burstDelay, int column, bool complete);
-    void hideHintArrows(int upTo);
 
     engine::WeakPtr<GameSkeleton> girl_, dog_;
     engine::WeakPtr<engine::ParticleSystem> eating_;
