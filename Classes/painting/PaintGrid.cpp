@@ -19,6 +19,8 @@ constexpr uint32_t pack(Color4B c) { return std::bit_cast<uint32_t>(c); }
 constexpr Color4B unpack(uint32_t v) { return std::bit_cast<Color4B>(v); }
 
 constexpr uint32_t kClearCell = pack(kClear);
+// Fresh grid memory is zero, and zero must read as a clear cell.
+static_assert(kClearCell == 0);
 constexpr uint32_t kLightValue = pack(kLightCell);
 // Cells match on red, green and blue; alpha plays no part.
 constexpr uint32_t kRgbMask = pack(Color4B{255, 255, 255, 0});
@@ -112,9 +114,9 @@ void fillPixels(uint8_t* p, int count, uint32_t v) {
 
 PaintGrid::PaintGrid(Size canvasSize)
     : canvasSize_(canvasSize),
-      visitMarks_(static_cast<std::size_t>(kColumns) * kRows, 0),
-      colorGrid_(static_cast<std::size_t>(kColumns) * kRows, kClearCell),
-      loadedGrid_(static_cast<std::size_t>(kColumns) * kRows, kClearCell) {
+      visitMarks_(static_cast<std::size_t>(kColumns) * kRows),
+      colorGrid_(static_cast<std::size_t>(kColumns) * kRows),
+      loadedGrid_(static_cast<std::size_t>(kColumns) * kRows) {
     // A run grows to the right while x + 1 < the layer width; rows above a
     // run are looked at while y - kFillRowSlack < the layer height - 1.
     // Both bounds are also kept inside the grids.
@@ -174,14 +176,24 @@ void PaintGrid::loadPicture() {
         engine::log("SpriteFloodFill: picture %dx%d is larger than the canvas, clipped to %dx%d", width,
                     height, pictureWidth_, pictureHeight_);
 
-    std::fill(colorGrid_.begin(), colorGrid_.end(), kClearCell);
+    // Every cell ends clear but the picture's light ones, and no cell is
+    // marked; only rows written since the grids were zero need rewriting.
     const std::size_t stride = static_cast<std::size_t>(pixelsWidth_) * 4;
     for (int y = 0; y < pictureHeight_; ++y) {
         uint32_t* row = &colorGrid_[index(0, y)];
         const uint8_t* px = pixels_ + y * stride;
         for (int x = 0; x < pictureWidth_; ++x) row[x] = isLight(readPixel(px + x * 4)) ? kLightValue : kClearCell;
+        const int written = y < dirtyRows_ ? kColumns : pictureWidth_;
+        std::fill(row + pictureWidth_, row + written, kClearCell);
+        std::copy_n(row, written, &loadedGrid_[index(0, y)]);
+        if (y < dirtyRows_) std::fill_n(&visitMarks_[index(0, y)], kColumns, 0);
     }
-    loadedGrid_ = colorGrid_;
+    for (int y = pictureHeight_; y < dirtyRows_; ++y) {
+        std::fill_n(&colorGrid_[index(0, y)], kColumns, kClearCell);
+        std::fill_n(&loadedGrid_[index(0, y)], kColumns, kClearCell);
+        std::fill_n(&visitMarks_[index(0, y)], kColumns, 0);
+    }
+    dirtyRows_ = pictureHeight_;
     // The canvas shows nothing until it is painted.
     for (int y = 0; y < pixelsHeight_; ++y) {
         uint8_t* px = pixels_ + y * stride;
@@ -193,7 +205,6 @@ void PaintGrid::loadPicture() {
         }
     }
 
-    std::fill(visitMarks_.begin(), visitMarks_.end(), 0);
     fillNumber_ = 0;
     rangeStack_.initStack(static_cast<std::size_t>(pictureWidth_) * pictureHeight_ / 3);
     drawColor_ = Color4B{255, 50, 50, 255};
@@ -254,6 +265,7 @@ bool PaintGrid::floodFillTexture(Point q, Color4B colour, bool eraser) {
 }
 
 void PaintGrid::prepareFill() {
+    dirtyRows_ = kRows;  // a fill may run anywhere in the grids
     rangeStack_.resetStack();
     if (++fillNumber_ == 0) {
         std::fill(visitMarks_.begin(), visitMarks_.end(), 0);
@@ -438,6 +450,7 @@ int PaintGrid::stroke(Point from, Point to, Size box, int brushSize, bool eraser
 // stamped upside down. Cells that already have the draw colour's red, green
 // and blue are skipped, the eraser's included.
 void PaintGrid::stampCells(Point p, Size box, bool eraser, bool lift) {
+    dirtyRows_ = kRows;
     Point origin = p - Point(box.width / 2, box.height / 2);
     // A stroke stamp tests the column and row just past the picture too; the
     // stamp where the finger lifts tests the pixels instead, and what lies

@@ -19,6 +19,7 @@
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
 #include "painting/FillRangeStack.h"
+#include "painting/ZeroPageAllocator.h"
 
 class PaintGrid {
 public:
@@ -123,10 +124,13 @@ private:
     // memory, so that a run is compared and painted a word at a time. A
     // cell's visit mark is the number of the fill that painted it, so a new
     // fill needs no clearing (only when the numbers wrap round).
-    std::vector<uint8_t> visitMarks_;
+    // Rows from dirtyRows_ up have never been written since the grids were
+    // made or last cleared: they still hold zeros (clear cells, no marks).
+    std::vector<uint8_t, ZeroPageAllocator<uint8_t>> visitMarks_;
     uint8_t fillNumber_ = 0;
-    std::vector<uint32_t> colorGrid_;
-    std::vector<uint32_t> loadedGrid_;
+    std::vector<uint32_t, ZeroPageAllocator<uint32_t>> colorGrid_;
+    std::vector<uint32_t, ZeroPageAllocator<uint32_t>> loadedGrid_;
+    int dirtyRows_ = 0;
     engine::Color4B seedColor_{0, 0, 0, 0};
     FillRangeStack rangeStack_;
     int pictureWidth_ = 0;

@@ -1,5 +1,6 @@
 #include "game_session.h"
 
+#include <malloc.h>
 
 #include <filesystem>
 
@@ -23,6 +24,14 @@
 #include "shell/Globals.h"
 
 namespace desktop {
+
+void keepFreedMemory() {
+    // Large blocks come from the heap too (not a mapping made and dropped
+    // each time), and the heap's free top is never trimmed.
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
 namespace {
 
 // Where the game starts: the one place to change when the start changes.

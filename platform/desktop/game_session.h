@@ -26,6 +26,14 @@ struct SessionConfig {
 };
 
 struct RunOptions;
+
+// The software rasterizer allocates and frees its frame's memory every frame;
+// by default the C library hands the freed top of the heap back to the
+// system each time and takes it again the next frame, a page fault per
+// page. Called once at start, it keeps freed memory for reuse instead (the
+// highest mark is what a run holds either way).
+void keepFreedMemory();
+
 // The session the command line asks for; `defaultSeed` when it names none.
 SessionConfig sessionConfig(const RunOptions& options, uint64_t defaultSeed);
 

@@ -1,5 +1,7 @@
 #include "headless_runner.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -47,6 +49,7 @@ HeadlessRunner::HeadlessRunner(const RunOptions& options) : shots_(options.shots
     // then waits for them to be scheduled (many more frames over 16 ms), and
     // they cost some 25 MB. A value the user set stands.
     ::setenv("LP_NUM_THREADS", "0", 0);
+    keepFreedMemory();
     renderer_ = engine::Renderer::createHeadless(768, 1024);
     if (!renderer_) {
         engine::log("%s", "headless: no GL context, nothing is drawn; screenshots are unavailable");
@@ -223,7 +226,9 @@ bool HeadlessRunner::finish() {
     return shot((std::filesystem::path(shots_) / "end.png").string());
 }
 
-int runHeadless(const RunOptions& options) {
+void HeadlessRunner::endSession() { session_.reset(); }
+
+int runHeadless(const RunOptions& options, bool exitWhenDone) {
     Script script;
     if (!options.script.empty()) {
         script = loadScript(options.script);
@@ -252,12 +257,21 @@ int runHeadless(const RunOptions& options) {
                      options.shots.c_str());
     else
         std::fprintf(stderr, "\n");
+    int status = 0;
     if (runner.failures() > 0) {
         std::fprintf(stderr, "morrowvale: %d output%s could not be written\n", runner.failures(),
                      runner.failures() == 1 ? "" : "s");
-        return 1;
+        status = 1;
     }
-    return 0;
+    if (exitWhenDone) {
+        // Tearing down the GL driver and running the libraries' exit
+        // handlers takes about as long as the first frame; once the game
+        // itself is down (settings written) the system frees the rest.
+        runner.endSession();
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    return status;
 }
 
 }  // namespace desktop

@@ -71,6 +71,9 @@ public:
     bool run(const ScriptCommand& command);
     // The final screenshot, if a shots folder was given.
     bool finish();
+    // The game's own teardown (its scenes, textures, settings and host); the
+    // GL context stays until the runner goes.
+    void endSession();
 
     // Number of outputs that failed so far.
     int failures() const { return failures_; }
@@ -87,7 +90,8 @@ private:
 
 // The whole headless program: script, seconds or monkey. Returns the exit
 // status: 0 success, 1 a failed output, crash-free monkey failure or check,
-// 2 a bad script.
-int runHeadless(const RunOptions& options);
+// 2 a bad script. With `exitWhenDone`, a run that got as far as the game
+// ends the process itself once the game's teardown is done (see there).
+int runHeadless(const RunOptions& options, bool exitWhenDone = false);
 
 }  // namespace desktop

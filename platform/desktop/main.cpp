@@ -26,7 +26,13 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usageText(), stdout);
         return 0;
     }
-    if (options.headless) return desktop::runHeadless(options);
+#if defined(__SANITIZE_ADDRESS__)
+    // Sanitized builds tear everything down, so the teardown stays checked.
+    constexpr bool exitWhenDone = false;
+#else
+    constexpr bool exitWhenDone = true;
+#endif
+    if (options.headless) return desktop::runHeadless(options, exitWhenDone);
 #if MV_HAVE_SDL
     return desktop::runWindow(options);
 #elif defined(MV_WINDOW_PROGRAM)

@@ -240,6 +240,7 @@ int runWindow(const RunOptions& options) {
         explainNoDisplay("DISPLAY and WAYLAND_DISPLAY are not set");
         return 1;
     }
+    keepFreedMemory();
     // The renderer calls GLES2 through libGLESv2, which wants an EGL context.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");

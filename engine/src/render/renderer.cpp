@@ -295,6 +295,7 @@ void Renderer::bindTarget(const Target& t) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_BLEND);
+    glBlendOn_ = true;
     glUseProgram(g.program);
     glUniform1i(g.uTex, 0);
     glUniform4f(g.uProj, 2.0f / t.unitsWide, 2.0f / t.unitsHigh, -1.0f, -1.0f);
@@ -332,8 +333,29 @@ void Renderer::presentHeadless() {
 
 void Renderer::setBlend(BlendFunc b) {
     if (b == glBlend_) return;
-    glBlendFunc(b.src, b.dst);
+    // (ONE, ZERO) replaces the target: a software rasterizer still reads and
+    // blends for it unless blending is off.
+    const bool on = b != BlendFunc::disable();
+    if (on != glBlendOn_) {
+        if (on)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        glBlendOn_ = on;
+    }
+    if (on) glBlendFunc(b.src, b.dst);
     glBlend_ = b;
+}
+
+BlendFunc Renderer::effectiveBlend(const Texture2D* texture, BlendFunc blend, const Vertex* vertices,
+                                   std::size_t count) const {
+    // An opaque picture at full alpha over anything gives the same pixels
+    // with either alpha blend as with none, and none costs half the fill.
+    if (blend != BlendFunc::premultiplied() && blend != BlendFunc::alphaNonPremultiplied()) return blend;
+    if (texture && !texture->isOpaque()) return blend;
+    for (std::size_t i = 0; i < count; ++i)
+        if (vertices[i].color.a != 255) return blend;
+    return BlendFunc::disable();
 }
 
 void Renderer::prepare(unsigned texName, BlendFunc blend, std::size_t vertices, std::size_t indices) {
@@ -350,7 +372,7 @@ void Renderer::drawQuad(const Texture2D* texture, const Vertex quad[4], BlendFun
                         const AffineTransform& t) {
     unsigned name = texture ? texture->ensureUploaded() : gl_->white;
     if (!name) return;
-    prepare(name, blend, 4, 6);
+    prepare(name, effectiveBlend(texture, blend, quad, 4), 4, 6);
     auto base = uint16_t(vertices_.size());
     for (int i = 0; i < 4; ++i) {
         Vertex v = quad[i];
@@ -369,7 +391,7 @@ void Renderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, s
     if (!vertices || !indices || vertexCount == 0 || indexCount < 3 || vertexCount > kMaxBatchVertices) return;
     unsigned name = texture ? texture->ensureUploaded() : gl_->white;
     if (!name) return;
-    prepare(name, blend, vertexCount, indexCount);
+    prepare(name, effectiveBlend(texture, blend, vertices, vertexCount), vertexCount, indexCount);
     auto base = uint16_t(vertices_.size());
     for (std::size_t i = 0; i < vertexCount; ++i) {
         Vertex v = vertices[i];

@@ -25,6 +25,21 @@ void premultiply(uint8_t* p, std::size_t bytes) {
         p[i + 2] = uint8_t((p[i + 2] * a + 127) / 255);
     }
 }
+
+bool allOpaque(const uint8_t* p, std::size_t pixels) {
+    // In blocks, so the compiler can vectorise the test and a clear pixel
+    // still ends the scan early.
+    constexpr std::size_t kBlock = 64;
+    std::size_t i = 0;
+    for (; i + kBlock <= pixels; i += kBlock) {
+        unsigned all = 255;
+        for (std::size_t k = 0; k < kBlock; ++k) all &= p[(i + k) * 4 + 3];
+        if (all != 255) return false;
+    }
+    for (; i < pixels; ++i)
+        if (p[i * 4 + 3] != 255) return false;
+    return true;
+}
 }  // namespace
 
 Texture2D::Texture2D() = default;
@@ -92,6 +107,7 @@ void Texture2D::upload(const void* pixels) const {
     Renderer::current()->textureChanging(name_);
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    opaque_ = pixels && allOpaque(static_cast<const uint8_t*>(pixels), std::size_t(pixelsWide_) * pixelsHigh_);
     if (pixels) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(pixelsWide_), GLsizei(pixelsHigh_), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, pixels);

@@ -177,6 +177,39 @@ TEST(PaintGridLoad, ASmallerPictureLeavesNothingOfTheLargerOne) {
     EXPECT_EQ(g->cell(19, 10), kClear);
 }
 
+// Loading writes only the rows earlier pictures or paintings may have left
+// something in: whatever came before, the whole grid reads as the new
+// picture alone.
+TEST(PaintGridLoad, EveryCellOutsideANewPictureIsClearWhateverCameBefore) {
+    for (bool paintedBetween : {false, true}) {
+        SCOPED_TRACE(paintedBetween ? "painted between" : "loaded twice");
+        auto g = std::make_unique<PaintGrid>();
+        Picture big(300, 500), small(40, 30);
+        g->attachPixels(big.px.data(), big.w, big.h);
+        g->loadPicture();
+        if (paintedBetween) {
+            ASSERT_TRUE(g->fillFromPoint({5, 5}, kRed, false));
+            g->stamp({150, 250}, {4, 4}, false);
+        }
+        g->attachPixels(small.px.data(), small.w, small.h);
+        g->loadPicture();
+        int wrong = 0, marked = 0;
+        for (int y = 0; y < PaintGrid::kRows; ++y)
+            for (int x = 0; x < PaintGrid::kColumns; ++x) {
+                const Color4B want = x < small.w && y < small.h ? kWhite0 : kClear;
+                if (!(g->cell(x, y) == want) || !(g->loadedCell(x, y) == want)) ++wrong;
+                if (g->visited(x, y)) ++marked;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(marked, 0);
+        // And a fill of the new picture still stops at its edge.
+        ASSERT_TRUE(g->fillFromPoint({5, 5}, kRed, false));
+        EXPECT_EQ(g->cell(39, 29), painted(kRed));
+        EXPECT_EQ(g->cell(40, 29), kClear);
+        EXPECT_EQ(g->cell(39, 30), kClear);
+    }
+}
+
 TEST(PaintGridLoad, AnOversizedPictureIsClippedWithALogLine) {
     engine::logbook::setEcho(false);
     engine::logbook::clear();

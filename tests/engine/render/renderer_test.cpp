@@ -1,6 +1,8 @@
 // Drawing through a headless EGL context: render targets, read-back,
 // blend functions, late uploads and context changes.
 
+#include <GLES2/gl2.h>
+
 #include "engine/base/log.h"
 #include "engine/render/render_target.h"
 #include "engine/render/texture2d.h"
@@ -111,6 +113,46 @@ TEST_F(Gl, EachBlendFunctionHasItsEffect) {
         Image out = rt.readPremultiplied();
         EXPECT_TRUE(rtest::near(out.pixel(0, 0), c.left, 2)) << c.name << std::hex << " left " << out.pixel(0, 0);
         EXPECT_TRUE(rtest::near(out.pixel(1, 0), c.right, 2)) << c.name << std::hex << " right " << out.pixel(1, 0);
+    }
+}
+
+// An opaque picture at full alpha is drawn with blending off (a software
+// rasterizer fills twice as fast): the pixels are those blending gives, and
+// anything translucent drawn next still blends.
+TEST_F(Gl, OpaquePicturesReplaceWhatIsUnderThemWithBlendingOff) {
+    std::vector<uint32_t> px;
+    for (uint32_t i = 0; i < 16; ++i) px.push_back((i * 0x1F3A7Bu) << 8 | 0xFF);
+    auto opaque = textureOf(rtest::makeImage(4, 4, px));
+    auto translucent = textureOf(Image(1, 1, 0x0000FF80));
+    EXPECT_TRUE(opaque->isOpaque());
+    EXPECT_FALSE(translucent->isOpaque());
+    for (BlendFunc blend : {BlendFunc::premultiplied(), BlendFunc::alphaNonPremultiplied()}) {
+        RenderTarget rt;
+        ASSERT_TRUE(rt.init(4, 4));
+        ASSERT_TRUE(rt.begin());
+        drawRect(translucent.get(), 0, 0, 4, 4, BlendFunc::premultiplied());  // something under it
+        drawRect(opaque.get(), 0, 0, 4, 4, blend);
+        renderer->flush();
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        rt.end();
+        EXPECT_EQ(rtest::pixelsOf(rt.readPremultiplied()), px);
+
+        // Anything translucent drawn next still blends, and so does the
+        // opaque picture below full alpha.
+        ASSERT_TRUE(rt.begin());
+        drawRect(opaque.get(), 0, 0, 4, 4, blend);
+        drawRect(translucent.get(), 2, 0, 2, 4, BlendFunc::premultiplied());
+        drawRect(opaque.get(), 0, 0, 2, 4, blend, {255, 255, 255, 128});
+        renderer->flush();
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        rt.end();
+        Image out = rt.readPremultiplied();
+        EXPECT_GT(out.pixel(1, 0) & 0xFF, 0x80u) << std::hex << out.pixel(1, 0);  // over the opaque texel
+        // Half-transparent blue over the opaque texel: half of each.
+        const uint32_t under = px[3];
+        const uint32_t want = ((under >> 24) / 2) << 24 | (((under >> 16) & 255) / 2) << 16 |
+                              (((under >> 8) & 255) / 2 + 0x80) << 8 | 0xFF;
+        EXPECT_TRUE(rtest::near(out.pixel(3, 0), want, 2)) << std::hex << out.pixel(3, 0) << " " << want;
     }
 }
 

@@ -135,6 +135,8 @@ private:
     void bindTarget(const Target& t);
     void setBlend(BlendFunc b);
     void prepare(unsigned texName, BlendFunc blend, std::size_t vertices, std::size_t indices);
+    BlendFunc effectiveBlend(const Texture2D* texture, BlendFunc blend, const Vertex* vertices,
+                             std::size_t count) const;
     Target screenTarget() const;
 
     std::unique_ptr<Gl> gl_;
@@ -147,6 +149,7 @@ private:
     unsigned batchTexture_ = 0;
     BlendFunc batchBlend_;
     BlendFunc glBlend_{0xffffffff, 0xffffffff};
+    bool glBlendOn_ = true;
     Stats stats_;
 };
 

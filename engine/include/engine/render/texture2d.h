@@ -76,6 +76,10 @@ public:
     // The file this texture was read from, empty for other textures.
     const std::string& getPath() const { return path_; }
     void setPath(const std::string& path) { path_ = path; }
+    // True when every pixel of the last upload was fully opaque: drawn at
+    // full alpha it hides what is under it, so the renderer need not blend.
+    bool isOpaque() const { return opaque_; }
+
     // True for the stand-in of a missing or corrupt image.
     bool isPlaceholder() const { return placeholder_; }
     void setPlaceholder(bool p) { placeholder_ = p; }
@@ -109,6 +113,7 @@ private:
     mutable unsigned name_ = 0;
     mutable uint64_t generation_ = 0;  // context the name belongs to
     mutable bool dirty_ = false;       // needs a re-upload from cpuPixels()
+    mutable bool opaque_ = false;
 };
 
 }  // namespace engine
