@@ -50,7 +50,7 @@ void drawQuad() {
 
 int main(int argc, char** argv) {
     const bool draw = argc > 1 && argv[1][0] == '-';
-    setenv("LP_NUM_THREADS", "0", 0);  // as the headless runner draws
+    setenv("LP_NUM_THREADS", "2", 0);  // as the headless runner draws
     auto getDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) return 1;

@@ -44,11 +44,12 @@ bool ciRun() {
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(const RunOptions& options) : shots_(options.shots) {
-    // llvmpipe draws on this thread. Its workers would halve a frame that
-    // covers the screen on a quiet machine, but on a busy one every frame
-    // then waits for them to be scheduled (many more frames over 16 ms), and
-    // they cost some 25 MB. A value the user set stands.
-    ::setenv("LP_NUM_THREADS", "0", 0);
+    // llvmpipe fills on two worker threads: on this thread alone a frame
+    // that covers the screen takes 10 ms or more, which a busy machine pushes
+    // over 16 ms; with a worker a core (15 here) a busy machine keeps every
+    // frame waiting for its workers to be scheduled. A value the user set
+    // stands.
+    ::setenv("LP_NUM_THREADS", "2", 0);
     keepFreedMemory();
     renderer_ = engine::Renderer::createHeadless(768, 1024);
     if (!renderer_) {
