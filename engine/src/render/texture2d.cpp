@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstring>
+#include <utility>
 
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
@@ -68,10 +69,15 @@ bool Texture2D::initWithData(const void* data, PixelFormat format, unsigned pixe
 }
 
 bool Texture2D::initWithImage(const Image& image) {
+    Image copy = image;
+    return initWithImage(std::move(copy));
+}
+
+bool Texture2D::initWithImage(Image&& image) {
     if (image.empty() ||
         !setSize(image.width(), image.height(), Size(float(image.width()), float(image.height()))))
         return false;
-    pixels_ = image.pixels();
+    pixels_ = std::move(image.pixels());
     premultiply(pixels_.data(), pixels_.size());
     premultiplied_ = true;
     if (Renderer::current()) ensureUploaded();

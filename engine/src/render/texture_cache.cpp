@@ -1,6 +1,7 @@
 #include "engine/render/texture_cache.h"
 
 #include <map>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
@@ -112,7 +113,7 @@ RefPtr<Texture2D> TextureCache::createPlaceholder(const std::string& fileName) {
     RefPtr<Texture2D> t(new Texture2D());
     t->release();            // the RefPtr holds the only reference
     t->setKeepPixels(true);  // no file to read again if the context changes
-    t->initWithImage(img);
+    t->initWithImage(std::move(img));
     t->setPlaceholder(true);
     return t;
 }
@@ -133,7 +134,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     } else if (img.initWithFile(found)) {
         RefPtr<Texture2D> t(new Texture2D());
         t->release();  // the cache's RefPtr is the one owner
-        if (t->initWithImage(img)) {
+        if (t->initWithImage(std::move(img))) {
             t->setPath(found);
             tex = t;
         }

@@ -47,6 +47,9 @@ public:
                               unsigned pixelsHigh, const Size& contentSize);
     // Premultiplies the image's alpha; content size = image size.
     bool initWithImage(const Image& image);
+    // The same, taking the image's pixels over instead of copying them (the
+    // image is left without pixels unless this returns false).
+    bool initWithImage(Image&& image);
 
     unsigned getPixelsWide() const { return pixelsWide_; }
     unsigned getPixelsHigh() const { return pixelsHigh_; }
