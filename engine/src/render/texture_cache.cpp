@@ -129,6 +129,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     // or from anywhere at all when absolute).
     Image img;
     RefPtr<Texture2D> tex;
+    std::string why = "bad image";
     if (found.empty()) {
         log("image \"%s\" not found; using a placeholder", fileName.c_str());
     } else if (img.initWithFile(found)) {
@@ -138,11 +139,12 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
             t->setPath(found);
             tex = t;
         }
+    } else if (!img.error().empty()) {
+        why = img.error();
     }
     if (!tex) {
         if (!found.empty())
-            log("image \"%s\" could not be read (%s); using a placeholder", fileName.c_str(),
-                img.error().empty() ? "bad image" : img.error().c_str());
+            log("image \"%s\" could not be read (%s); using a placeholder", fileName.c_str(), why.c_str());
         tex = createPlaceholder(fileName);
     }
     impl_->textures[key] = tex;
