@@ -295,7 +295,6 @@ void Renderer::bindTarget(const Target& t) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_BLEND);
-    glBlendOn_ = true;
     glUseProgram(g.program);
     glUniform1i(g.uTex, 0);
     glUniform4f(g.uProj, 2.0f / t.unitsWide, 2.0f / t.unitsHigh, -1.0f, -1.0f);
@@ -336,12 +335,11 @@ void Renderer::setBlend(BlendFunc b) {
     // (ONE, ZERO) replaces the target: a software rasterizer still reads and
     // blends for it unless blending is off.
     const bool on = b != BlendFunc::disable();
-    if (on != glBlendOn_) {
+    if (on != (glBlend_ != BlendFunc::disable())) {
         if (on)
             glEnable(GL_BLEND);
         else
             glDisable(GL_BLEND);
-        glBlendOn_ = on;
     }
     if (on) glBlendFunc(b.src, b.dst);
     glBlend_ = b;

@@ -148,8 +148,7 @@ private:
     std::vector<uint16_t> indices_;
     unsigned batchTexture_ = 0;
     BlendFunc batchBlend_;
-    BlendFunc glBlend_{0xffffffff, 0xffffffff};
-    bool glBlendOn_ = true;
+    BlendFunc glBlend_{0xffffffff, 0xffffffff};  // unknown: blending on, factors unset
     Stats stats_;
 };
 
