@@ -403,6 +403,20 @@ template <bool kMarks>
         while (right < last && open(right + 1)) ++right;
     }
 
+    // The rows either side are looked at next and most likely painted: ask
+    // for their stretch of cells and pixels now, while this row is worked
+    // on. A short run's few lines are not worth the asking.
+    for (int row : {y - 1, y + 1}) {
+        if (right - left < 32 || row < 0 || row >= kRows) continue;
+        const uint32_t* near = &colorGrid_[index(0, row)];
+        for (int c = left; c <= right; c += 16) __builtin_prefetch(near + c);
+        if (pixels_ && row < pixelsHeight_ && left < pixelsWidth_) {
+            const uint8_t* px = pixels_ + static_cast<std::size_t>(row) * pixelsWidth_ * 4;
+            const int end = std::min(right, pixelsWidth_ - 1);
+            for (int c = left; c <= end; c += 16) __builtin_prefetch(px + c * 4, 1);
+        }
+    }
+
     const int count = right - left + 1;
     std::fill(cells + left, cells + right + 1, fillValue_);
     if constexpr (kMarks) std::memset(marks + left, number, static_cast<std::size_t>(count));
