@@ -83,8 +83,9 @@ public:
     void beginFrame();
     void endFrame();
     // Ends a frame with no window to swap, as a swap would: the batch and
-    // then GL's own queue are sent (one glFlush), so queued frames cannot
-    // pile up in the driver.
+    // then GL's own queue are sent (one glFlush), so unsent frames cannot
+    // pile up in the driver (llvmpipe's workers may still be drawing the
+    // last few; it bounds how many).
     void presentHeadless();
 
     // Four corners in the order bottom-left, bottom-right, top-left, top-right.
