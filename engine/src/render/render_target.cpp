@@ -81,6 +81,9 @@ bool RenderTarget::begin() {
     if (!r) return false;
     unsigned f = ensureFramebuffer();
     if (!f) return false;
+    // What is drawn now can leave any pixel translucent, whatever the last
+    // upload held.
+    texture_->opaque_ = false;
     r->pushTarget(f, width_, height_);
     drawing_ = true;
     return true;

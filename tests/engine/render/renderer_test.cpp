@@ -206,6 +206,29 @@ TEST_F(Gl, ScreenMapsTheDesignSpaceOntoTheFramebuffer) {
     EXPECT_EQ(shot.pixel(0, 0), 0x000000FFu);
 }
 
+// A render target's texture can start opaque (cleared before any context)
+// and be drawn translucent later: then it blends again.
+TEST(GlContexts, ARenderTargetDrawnTranslucentIsBlendedAgain) {
+    ASSERT_EQ(Renderer::current(), nullptr);
+    RenderTarget rt;
+    ASSERT_TRUE(rt.init(2, 2));
+    rt.clear({1, 0, 0, 1});  // kept on the CPU
+    auto r = Renderer::createHeadless(4, 4);
+    if (!r) MV_SKIP_WITHOUT_GL();
+    ASSERT_TRUE(rt.begin());
+    EXPECT_FALSE(rt.texture()->isOpaque());
+    r->clearTarget({0, 0, 0, 0});
+    rt.end();
+
+    RenderTarget out;
+    ASSERT_TRUE(out.init(2, 2));
+    out.clear({0, 0, 1, 1});
+    ASSERT_TRUE(out.begin());
+    drawRect(rt.texture(), 0, 0, 2, 2, BlendFunc::premultiplied());
+    out.end();
+    EXPECT_EQ(out.read().pixel(0, 0), 0x0000FFFFu);  // the blue shows through
+}
+
 TEST(GlContexts, TexturesMadeWithoutAContextUploadLaterAndSurviveANewContext) {
     ASSERT_EQ(Renderer::current(), nullptr);
     auto dir = rtest::tempDir("late_upload");
